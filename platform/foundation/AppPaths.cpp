@@ -2,11 +2,17 @@
 
 #include "platform/foundation/FileSystem.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -149,6 +155,29 @@ std::string AppPaths::bundleResource(const std::string& name)
     if (found != s.index.end() && fs::is_regular_file(found->second, ec))
         return found->second;
     return {};
+}
+
+bool AppPaths::claimHome(std::string& refusal)
+{
+    const std::string path = (fs::path(home()) / kHomeLockName).string();
+    // Kept open, never closed: the lock lasts as long as the process.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        refusal = "cannot open the lock of the app's home " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    int status = 0;
+    do
+        status = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (status != 0 && errno == EINTR);
+    if (status == 0)
+        return true;
+    const int error = errno;
+    ::close(fd);
+    refusal = error == EWOULDBLOCK ? "another homeschool is running on the app's home " + home()
+            + " (it holds " + path + "); close it first, or give this one another home (HS_APP_HOME)"
+                                   : "cannot lock the app's home " + path + ": " + std::strerror(error);
+    return false;
 }
 
 std::string AppPaths::makeTemporaryHome()

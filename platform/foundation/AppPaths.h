@@ -22,6 +22,13 @@ public:
     static void addBundleFolder(const std::string& path);
     // Creates a fresh temporary home (tests) and returns it.
     static std::string makeTemporaryHome();
+
+    // One program at a time on a home: it holds an exclusive lock (flock) on
+    // <home>/kHomeLockName for as long as it runs (the system lets go of it when
+    // the process ends, however it ends). False, with what to tell the person,
+    // when another process holds it.
+    static constexpr const char* kHomeLockName = "homeschool.lock";
+    static bool claimHome(std::string& refusal);
 };
 
 } // namespace platform

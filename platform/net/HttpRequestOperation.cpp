@@ -8,6 +8,8 @@
 #include "platform/net/NetworkEngine.h"
 
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -85,6 +87,27 @@ std::set<long> successCodes()
     return codes;
 }
 
+// Every operation started and not yet settled, so that the program's end can
+// abort them all without knowing whose they are.
+struct LiveOperations {
+    std::mutex mutex;
+    std::unordered_map<const HttpRequestOperation*, std::weak_ptr<HttpRequestOperation>> started;
+};
+
+LiveOperations& liveOperations()
+{
+    // Never destroyed: operations may settle on other threads during exit.
+    static LiveOperations* live = new LiveOperations;
+    return *live;
+}
+
+void forgetLive(const HttpRequestOperation* operation)
+{
+    LiveOperations& live = liveOperations();
+    std::lock_guard lock(live.mutex);
+    live.started.erase(operation);
+}
+
 } // namespace
 
 HttpRequestOperation::HttpRequestOperation(HttpRequest request)
@@ -94,6 +117,7 @@ HttpRequestOperation::HttpRequestOperation(HttpRequest request)
 
 HttpRequestOperation::~HttpRequestOperation()
 {
+    forgetLive(this);
     if (activityCounted_.exchange(false))
         NetworkActivity::decrement();
 }
@@ -141,7 +165,26 @@ void HttpRequestOperation::start()
         + loggableBody(request_.header("Content-Type"), request_.bodySize()));
     activityCounted_ = true;
     NetworkActivity::increment();
+    {
+        LiveOperations& live = liveOperations();
+        std::lock_guard lock(live.mutex);
+        live.started.emplace(this, weak_from_this());
+    }
     NetworkEngine::shared().add(shared_from_this());
+}
+
+void HttpRequestOperation::cancelAll()
+{
+    std::vector<Ptr> operations;
+    {
+        LiveOperations& live = liveOperations();
+        std::lock_guard lock(live.mutex);
+        for (const auto& [address, weak] : live.started)
+            if (auto operation = weak.lock())
+                operations.push_back(std::move(operation));
+    }
+    for (const auto& operation : operations)
+        operation->cancel();
 }
 
 void HttpRequestOperation::cancel()
@@ -152,6 +195,7 @@ void HttpRequestOperation::cancel()
         NetworkEngine::shared().cancel(shared_from_this());
     if (activityCounted_.exchange(false))
         NetworkActivity::decrement();
+    forgetLive(this);
     std::lock_guard lock(blocksMutex_);
     success_ = nullptr;
     failure_ = nullptr;
@@ -216,6 +260,7 @@ void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optiona
 
 void HttpRequestOperation::settleDelivery()
 {
+    forgetLive(this);
     if (activityCounted_.exchange(false))
         NetworkActivity::decrement();
     std::lock_guard lock(blocksMutex_);

@@ -65,6 +65,9 @@ public:
     // Stops the transfer; neither callback runs afterwards (main thread).
     void cancel();
     bool isCancelled() const { return cancelled_.load(); }
+    // Cancels every operation started and not yet answered, whoever started it
+    // (the program's end: nothing it does waits on the network). Main thread.
+    static void cancelAll();
     bool isFinished() const { return finished_.load(); }
     bool isExecuting() const { return started_.load() && !finished_.load(); }
 

@@ -14,9 +14,10 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -387,8 +388,62 @@ std::shared_ptr<View> layoutFindTabBar(const View& view)
     return nullptr;
 }
 
+// The first view in front of `view` and its parts that paints (a background,
+// or a control) over `line` (window coordinates).
+const View* layoutPaintedOver(const View& view, const Rect& line)
+{
+    if (!layoutShows(view))
+        return nullptr;
+    const Rect r = view.convertRectToView(view.bounds(), nullptr);
+    if (layoutOverlaps(r, line) && (view.backgroundColor().alpha() > 0.01 || layoutIsControl(view)))
+        return &view;
+    for (const auto& child : view.subviews())
+        if (const View* over = layoutPaintedOver(*child, line))
+            return over;
+    return nullptr;
+}
+
+// A view drawn after `input` (in front of it) that paints over `line`.
+const View* layoutInFrontOf(const View& input, const Rect& line)
+{
+    for (const View* v = &input; v->superview(); v = v->superview()) {
+        const auto& siblings = v->superview()->subviews();
+        auto at = std::find_if(siblings.begin(), siblings.end(), [v](const auto& s) { return s.get() == v; });
+        for (auto s = at == siblings.end() ? at : at + 1; s != siblings.end(); ++s)
+            if (const View* over = layoutPaintedOver(**s, line))
+                return over;
+    }
+    return nullptr;
+}
+
+// A text box running under the keys is judged by the line being typed: the
+// caret's line shows within the box, above the keys and under nothing drawn in
+// front of it. False when the caret is judged; true to judge the whole box.
+bool layoutCheckCaretLine(LayoutWalk& walk, const View& input, const Rect& box, double keysTop)
+{
+    auto* text = dynamic_cast<const TextView*>(&input);
+    if (!text || box.y() >= keysTop - kLayoutSlack)
+        return true;
+    const Rect caret = text->caretRect();
+    // The caret's whole line, across the box, where the window shows it.
+    const Rect line = text->convertRectToView(
+        Rect(text->bounds().x(), caret.y(), text->bounds().width(), caret.height()), nullptr);
+    const auto fault = [&](const std::string& why) {
+        layoutReport(
+            walk, input, line, std::string("the line ") + why + ", " + LayoutCheck::kTypedUnderKeyboard);
+    };
+    if (line.y() < box.y() - kLayoutSlack || line.maxY() > box.maxY() + kLayoutSlack)
+        fault("scrolled out of its box");
+    else if (line.maxY() > keysTop + kLayoutSlack)
+        fault("lies below the keys' top");
+    else if (const View* over = layoutInFrontOf(input, line))
+        fault("lies under " + over->className());
+    return false;
+}
+
 // The input the keyboard types into, shown in this window, must lie above the
-// keys: a person types into what they see.
+// keys: a person types into what they see. A multi-line box taller than the
+// room above the keys shows the line being typed there.
 void layoutCheckTypedInput(LayoutWalk& walk)
 {
     const Keyboard& keyboard = Keyboard::sharedKeyboard();
@@ -400,7 +455,7 @@ void layoutCheckTypedInput(LayoutWalk& walk)
             return;
     const Rect r = input->convertRectToView(input->bounds(), nullptr);
     const double keysTop = walk.window.convertRectFromView(keyboard.frame(), nullptr).y();
-    if (r.height() > 0 && r.maxY() > keysTop + kLayoutSlack)
+    if (r.height() > 0 && r.maxY() > keysTop + kLayoutSlack && layoutCheckCaretLine(walk, *input, r, keysTop))
         layoutReport(walk, *input, r, LayoutCheck::kTypedUnderKeyboard);
 }
 

@@ -15,7 +15,10 @@
 //   - a wrap that parts a mark from its text or leaves a character alone: a
 //     line that starts with a closing mark ("。", "”"), one that ends with an
 //     opening mark ("“", "（"), a paragraph's last line of one character;
-//   - the text input being typed into lying (partly) under the keyboard;
+//   - the text input being typed into lying (partly) under the keyboard; a
+//     multi-line box that runs under the keys is judged by the caret's line,
+//     which must show in the box, above the keys and under nothing drawn in
+//     front of it (a bar riding on the keys);
 //   - a button showing a shape (a fill, a background picture, a border) whose
 //     title comes within a few points of the shape's left or right side
 //     (rounded corners bring the sides in where the letters stand).

@@ -265,6 +265,19 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
         const std::string command = words.front();
         words.erase(words.begin());
         std::string error;
+        // The person asks the program to end (closes the window) with whatever
+        // is in flight still on its way: the walk ends here, waiting for nothing.
+        if (command == "quit") {
+            if (!words.empty()) {
+                result_.ok = false;
+                result_.message = "line " + std::to_string(number) + " (" + line + "): quit takes nothing";
+                return result_;
+            }
+            result_.quit = true;
+            std::printf("quit asked\n");
+            std::fflush(stdout);
+            return result_;
+        }
         if (!step(command, words, error)) {
             result_.ok = false;
             result_.message = "line " + std::to_string(number) + " (" + line + "): " + error;

@@ -30,6 +30,10 @@
 //                          (strict) or are only written to the log (report: the default)
 //   open <screen>          the host opens the screen it knows by that name (setOpener):
 //                          a walk reaches a page that no path of the program leads to
+//   quit                   the person asks the program to end, as closing the window
+//                          does: the walk ends at once ("quit asked" on the output),
+//                          leaving what is in flight to the program's end, and the
+//                          steps after it are not run
 //
 // After every step the run loop runs until idle. A step that cannot be done
 // stops the run with a message naming its line. After the last step the run
@@ -54,6 +58,7 @@ public:
         std::string message; // what failed, with the line number
         std::vector<std::string> screenshots; // files written
         std::vector<std::string> layoutFindings; // "<file>: <finding>" of every screenshot
+        bool quit = false; // ended by a quit step, with work maybe in flight
     };
 
     // Opens a screen by its name; false when it cannot.

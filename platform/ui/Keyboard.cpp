@@ -10,6 +10,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -80,7 +81,45 @@ void revealAboveKeyboard(View& input, double keyboardTop)
     }
 }
 
+// A view that shows something: neither hidden nor wholly transparent.
+bool drawn(const View& view)
+{
+    return !view.isHidden() && view.alpha() > 0.01;
+}
+
 } // namespace
+
+double Keyboard::coverTop(const View& input) const
+{
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    if (!visible_ || !input.window() || dynamic_cast<const View*>(client()) != &input)
+        return kNone;
+    const Rect box = input.convertRectToView(input.bounds(), nullptr);
+    double top = frame_.y();
+    // A bar in front rides on what covers below it: raise the cover to its top,
+    // then look again for one riding on that bar. Views behind the input, and
+    // whole-page layers that start above its top, are not its foot's cover.
+    constexpr double kSlack = 1;
+    for (bool raised = true; raised;) {
+        raised = false;
+        for (const View* v = &input; v->superview(); v = v->superview()) {
+            const auto& siblings = v->superview()->subviews();
+            auto at
+                = std::find_if(siblings.begin(), siblings.end(), [v](const auto& s) { return s.get() == v; });
+            for (auto s = at == siblings.end() ? at : at + 1; s != siblings.end(); ++s) {
+                if (!drawn(**s))
+                    continue;
+                const Rect r = (*s)->convertRectToView((*s)->bounds(), nullptr);
+                if (r.x() <= box.x() + kSlack && r.maxX() >= box.maxX() - kSlack && r.y() > box.y()
+                    && r.y() < top - kSlack && r.maxY() >= top - kSlack) {
+                    top = r.y();
+                    raised = true;
+                }
+            }
+        }
+    }
+    return top;
+}
 
 Keyboard& Keyboard::sharedKeyboard()
 {
@@ -183,8 +222,10 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
     const std::weak_ptr<void> life = clientLife_;
     const auto reveal = [this, input, life, responder] {
         auto* view = dynamic_cast<View*>(responder);
-        if (!life.expired() && client() == input && view && view->window() && view->isVisibleOnScreen())
+        if (!life.expired() && client() == input && view && view->window() && view->isVisibleOnScreen()) {
             revealAboveKeyboard(*view, frame_.y());
+            input->keyboardDidCover();
+        }
     };
     if (!changed) {
         reveal();

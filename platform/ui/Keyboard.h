@@ -63,6 +63,14 @@ public:
     // An arrow key, Home or End; false when no input has a caret to move.
     bool moveCaret(CaretMove move);
 
+    // Where what lies over the input's foot begins, in screen coordinates (as
+    // the keyboard's frame and convertRectToView(rect, nullptr)), while the keyboard is up and types into `input`: the keys' top (their
+    // accessory's), raised over each view in front of the input that spans its
+    // whole width and reaches down to the cover below it (a page's bar riding
+    // on the keys). Nothing (infinity) while the keyboard is down, types
+    // elsewhere, or the input is in no window.
+    double coverTop(const View& input) const;
+
     // Reads the rectangle out of a notification's user info.
     static Rect frameFromUserInfo(const Json& userInfo, const char* key);
 

@@ -46,6 +46,9 @@ public:
     virtual bool hasText() const = 0;
     // An arrow key, Home or End; false where the input has no caret to move.
     virtual bool moveCaret(CaretMove) { return false; }
+    // The keyboard came up over the page (or changed): an input that scrolls
+    // its own text brings its caret out above the keys (Keyboard::coverTop).
+    virtual void keyboardDidCover() { }
 
     KeyboardTraits& traits() { return traits_; }
     const KeyboardTraits& keyboardTraits() const { return traits_; }

@@ -100,6 +100,17 @@ void ScrollView::setContentOffset(Point offset, bool animated)
 void ScrollView::setContentInset(const EdgeInsets& inset)
 {
     contentInset_ = inset;
+    restWithinInsets();
+}
+
+void ScrollView::setCoveredFoot(double height)
+{
+    coveredFoot_ = std::max(0.0, height);
+    restWithinInsets();
+}
+
+void ScrollView::restWithinInsets()
+{
     // At rest, an offset the new insets no longer allow moves back inside.
     if (!tracking_ && !dragging_ && !decelerating_ && motion_ == Motion::None) {
         Point o = contentOffset(), rest = clampToRest(o);
@@ -121,7 +132,7 @@ Point ScrollView::maximumContentOffset() const
 {
     Point min = minimumContentOffset();
     double maxX = contentSize_.width + contentInset_.right - bounds().width();
-    double maxY = contentSize_.height + contentInset_.bottom - bounds().height();
+    double maxY = contentSize_.height + contentInset_.bottom + coveredFoot_ - bounds().height();
     return {std::max(min.x, maxX), std::max(min.y, maxY)};
 }
 

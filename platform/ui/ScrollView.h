@@ -67,6 +67,12 @@ public:
     void setContentInset(const EdgeInsets& inset);
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(const EdgeInsets& inset) { indicatorInsets_ = inset; }
+    // The height of its foot that something laid over it hides (the keyboard
+    // and what rides on it): the content scrolls that much further, so that its
+    // end can come out above the cover. At rest, an offset past the new end
+    // moves back inside (did scroll).
+    double coveredFoot() const { return coveredFoot_; }
+    void setCoveredFoot(double height);
     // The smallest and largest offsets at rest.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
@@ -148,6 +154,9 @@ private:
     void animateTo(Point target, double duration, bool decelerating);
     void step(unsigned long generation);
     void endMotion();
+    // At rest, an offset the insets (or the covered foot) no longer allow
+    // moves back inside; a glide toward rest ends where they let it.
+    void restWithinInsets();
     View::Ptr zoomingView();
     void applyZoom(double scale, Point anchorInBounds);
     // The scale within the zoom limits.
@@ -160,6 +169,7 @@ private:
     Size contentSize_;
     EdgeInsets contentInset_;
     EdgeInsets indicatorInsets_;
+    double coveredFoot_ = 0;
     bool scrollEnabled_ = true;
     bool pagingEnabled_ = false;
     bool bounces_ = true;

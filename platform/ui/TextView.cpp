@@ -143,6 +143,8 @@ bool TextView::finishEditing(bool ask)
         return false;
     editing_ = false;
     Keyboard::sharedKeyboard().inputDidResignFirstResponder(this);
+    // The keys went down, or type elsewhere: the whole box shows again.
+    setCoveredFoot(0);
     if (auto d = delegate_.lock())
         d->textViewDidEndEditing(*this);
     NotificationCenter::defaultCenter().post(
@@ -716,11 +718,33 @@ void TextView::placeCaret(CaretPosition position)
     setNeedsDisplay();
 }
 
+double TextView::uncoveredHeight()
+{
+    const double height = bounds().height();
+    // Only while the keyboard types here: the cover's top in this view's bounds.
+    double covered = 0;
+    if (const double top = Keyboard::sharedKeyboard().coverTop(*this); std::isfinite(top)) {
+        const double shown = convertPointFromView(Point{0, top}, nullptr).y - bounds().y();
+        // A box wholly under the cover is for the views around it to bring out.
+        if (shown > 0)
+            covered = std::clamp(height - shown, 0.0, height);
+    }
+    setCoveredFoot(covered);
+    return height - covered;
+}
+
+void TextView::keyboardDidCover()
+{
+    if (editing_)
+        scrollCaretIntoView();
+}
+
 void TextView::scrollCaretIntoView()
 {
     const Rect caret = caretRect();
-    const double height = bounds().height();
-    const double most = std::max(0.0, contentSize().height - height);
+    // A box taller than the room above the keys keeps the caret's line in that room.
+    const double height = uncoveredHeight();
+    const double most = std::max(0.0, contentSize().height + coveredFoot() - bounds().height());
     double y = contentOffset().y;
     if (caret.maxY() + textInset_.bottom > y + height)
         y = caret.maxY() + textInset_.bottom - height;

@@ -130,8 +130,11 @@ public:
     };
     CaretPosition caretPositionAt(Point point) const;
     size_t caretIndexAt(Point point) const { return caretPositionAt(point).index; }
-    // Scrolls the least that brings the caret into the view.
+    // Scrolls the least that brings the caret into the view: into the part
+    // above the keys (and a bar riding on them) while the keyboard covers the
+    // view's foot, the text scrolling that much past its end if need be.
     void scrollCaretIntoView();
+    void keyboardDidCover() override;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -190,6 +193,10 @@ protected:
     size_t nextCharacterEnd(size_t index) const;
 
 private:
+    // The height of the view from its top down to the keyboard's cover (all of
+    // it while the keyboard is down or types elsewhere); the covered rest is the
+    // foot the content may scroll past its end.
+    double uncoveredHeight();
     // An engine frame's lines as laid out (origins from the frame's top-left,
     // ranges from the start of the text laid out), shared by the blocks cut from it.
     struct FrameLines {

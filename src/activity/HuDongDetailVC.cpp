@@ -47,8 +47,14 @@ HuDongDetailVC::HuDongDetailVC(InteractivesInfo_sq rInfo)
 
 HuDongDetailVC::~HuDongDetailVC()
 {
-    if (recorder_)
+    // A clip still being recorded when the page goes (the program ends, or the
+    // page is left) was never released: it is thrown away, not kept unsent.
+    if (recorder_) {
         recorder_->stop();
+        recorder_.reset();
+        if (recording_)
+            platform::FileSystem::remove(DocumentPath::documentPathWith(fileName_));
+    }
     if (player_) {
         player_->stop();
         platform::ProximitySensor::shared().setMonitoringEnabled(false);

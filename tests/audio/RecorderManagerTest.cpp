@@ -194,6 +194,21 @@ TEST_F(RecorderManagerTest, TwoRecordingsInOneSecondKeepBothFiles)
         EXPECT_EQ(audiotest::readOggPages(path).back().granule, 2400) << path;
 }
 
+TEST_F(RecorderManagerTest, TheProgramsEndThrowsAwayARecordingUnderWay)
+{
+    recorder().startRecording();
+    source->append(audiotest::speech(1.0));
+    platform::RunLoop::main().advance(1.0);
+    ASSERT_TRUE(recorder().isRecording());
+    const std::string file = recorder().filename();
+    recorder().discardForExit();
+    // Gone once it returns, and nobody is told of a file.
+    EXPECT_FALSE(recorder().isRecording());
+    EXPECT_FALSE(platform::FileSystem::exists(file));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(listener->finishedCount(), 0u);
+}
+
 TEST_F(RecorderManagerTest, WithoutDelegateTheFileIsStillWritten)
 {
     recorder().setDelegate({});

@@ -7,6 +7,8 @@
 #include "clients/chat/ChatOutbox.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/WorkInFlight.h"
+#include "platform/net/HttpRequestOperation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "support/FakeChatServer.h"
@@ -233,4 +235,42 @@ TEST_F(ChatOutboxTest, AnUploadAnsweringAfterAnotherUserSignedInWaitsForItsOwnUs
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "name"), "13800000001");
     EXPECT_EQ(stored().size(), 1u);
     EXPECT_TRUE(waiting(run.outbox).empty());
+}
+
+TEST_F(ChatOutboxTest, AnUploadAbortedAsTheProgramEndsLeavesItsMessageWaitingForTheNextStart)
+{
+    std::string kept;
+    {
+        Run first;
+        logIn(first.client);
+        // The upload's server never answers; the program is asked to end meanwhile.
+        server.setUploadReply(LoopbackReply::silence());
+        auto picture = platform::Image::fromPixels(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 120));
+        ASSERT_TRUE(first.outbox.sendPicture(outboxMessage(""), *picture));
+        ASSERT_TRUE(MainLoopWait::until([&] { return !server.requests("/attachment/upload").empty(); }));
+        // What the program's end does to every transfer (ProgramEnd).
+        platform::HttpRequestOperation::cancelAll();
+        EXPECT_EQ(platform::WorkInFlight::answersAwaited(), 0) << "nothing left to wait for";
+        ASSERT_TRUE(MainLoopWait::until(
+            "the server sees the upload aborted", [&] { return server.http().abandonedReplies() == 1; }));
+        RunLoop::main().runUntilIdle();
+        // Not failed, not gone: the message waits with its picture.
+        const auto entries = waiting(first.outbox);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].state, ChatOutboxDB::Sending);
+        kept = entries[0].file;
+        EXPECT_TRUE(platform::FileSystem::exists(kept));
+        EXPECT_TRUE(server.frames("send").empty());
+    }
+    DatabaseQueue::shared().drain();
+    SDBManager::defaultDBManager().close();
+    // The next start sends it once its session logs in.
+    server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/p.jpg"}}));
+    Run second;
+    ASSERT_EQ(waiting(second.outbox).size(), 1u);
+    logIn(second.client);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/p.jpg");
+    EXPECT_FALSE(platform::FileSystem::exists(kept));
+    EXPECT_TRUE(waiting(second.outbox).empty());
 }

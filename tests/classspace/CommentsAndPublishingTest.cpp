@@ -9,6 +9,7 @@
 #include "classspace/FeedInput.h"
 #include "classspace/TalkPublishViewController.h"
 #include "clients/community/FDModel.h"
+#include "support/TypedLines.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/GlintTextView.h"
 
@@ -401,4 +402,19 @@ TEST(CommentCellTest, AVeryLongTextIsLaidOutOnlyAsFarAsTheRowShowsIt)
     const double item = CommentCollectionViewCell::itemSize(comment).height - 36;
     EXPECT_LE(item, CommentCollectionViewCell::kTextHeightLimit);
     EXPECT_GT(item, CommentCollectionViewCell::kTextHeightLimit - 40);
+}
+
+TEST_F(PublishTest, TheLineBeingTypedStaysAboveTheBarOnTheKeys)
+{
+    openPublish("101");
+    UiDriver driver = ui();
+    auto& box = *page->textView();
+    ASSERT_TRUE(driver.tap(box));
+    ASSERT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
+    // The emoji bar rides on the keys, in front of the box's foot.
+    auto face = driver.findById("faceButton");
+    ASSERT_TRUE(face && face->superview());
+    platform::View* bar = face->superview();
+    typeLinesKeepingTheCaretInSight(
+        driver.window(), box, 16, [&] { return bar->convertRectToView(bar->bounds(), nullptr).y(); });
 }

@@ -4,14 +4,18 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
@@ -175,6 +179,70 @@ TEST(LayoutCheck, FindsTheFieldBeingTypedUnderTheKeyboard)
     EXPECT_FALSE(low.ok);
     EXPECT_NE(low.message.find("\"#low\" is not whole in view above the keyboard"), std::string::npos)
         << low.message;
+}
+
+namespace {
+
+// A text box taller than the room above the keys, with a bar in front of its
+// foot that rises onto the keys.
+struct TallBoxScreen : ViewController {
+    std::shared_ptr<TextView> box = std::make_shared<TextView>(Rect(5, 30, 310, 424));
+    std::shared_ptr<View> bar = std::make_shared<View>(Rect(0, 528, 320, 40));
+    void viewDidLoad() override
+    {
+        box->setFont(Font("HelveticaNeue", 16));
+        bar->setBackgroundColor(Color::gray());
+        view()->addSubview(box);
+        view()->addSubview(bar);
+    }
+};
+
+} // namespace
+
+TEST(LayoutCheck, JudgesATallBoxByTheLineBeingTyped)
+{
+    auto screen = std::make_shared<TallBoxScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    TextView& box = *screen->box;
+    ASSERT_TRUE(box.becomeFirstResponder());
+    const double keysTop = window->convertRectFromView(keyboard.frame(), nullptr).y();
+    ASSERT_GT(box.frame().maxY(), keysTop);
+    // Its first line shows above the keys: the box running under them is no fault.
+    EXPECT_TRUE(LayoutCheck::check(*window).empty());
+    const auto faultOf = [&] {
+        const auto findings = LayoutCheck::check(*window);
+        EXPECT_EQ(findings.size(), 1u);
+        return findings.empty() ? std::string() : findings.front();
+    };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    // A bar riding on the keys over the caret's line.
+    screen->bar->setFrame(Rect(0, keysTop - 40, 320, 40));
+    std::string text = "1";
+    for (int i = 2; i <= 40; ++i)
+        text += "\n" + std::to_string(i);
+    box.setText(text); // in code: the caret goes to the end, the text does not scroll
+    box.setContentOffset(Point{0, box.contentSize().height + box.coveredFoot() - box.bounds().height()});
+    const double lineTop = box.convertRectToView(box.caretRect(), nullptr).y();
+    ASSERT_LT(lineTop, keysTop);
+    ASSERT_GT(lineTop, keysTop - 40) << "the caret's line under the bar";
+    EXPECT_TRUE(endsWith(faultOf(), "the line lies under View, being typed, under the keyboard"))
+        << faultOf();
+    // Under the keys themselves, and scrolled out of the box.
+    screen->bar->setHidden(true);
+    box.setContentOffset(Point{0, box.contentOffset().y - 60});
+    EXPECT_TRUE(endsWith(faultOf(), "the line lies below the keys' top, being typed, under the keyboard"))
+        << faultOf();
+    box.setContentOffset(Point{0, 0});
+    EXPECT_TRUE(endsWith(faultOf(), "the line scrolled out of its box, being typed, under the keyboard"))
+        << faultOf();
+    EXPECT_TRUE(LayoutCheck::alwaysFails(faultOf()));
+    // Scrolled to show it just above the keys: no fault.
+    box.scrollCaretIntoView();
+    EXPECT_TRUE(LayoutCheck::check(*window).empty());
+    keyboard.reset();
 }
 
 TEST(LayoutCheck, FindsTitlesTouchingTheSidesOfTheirButtonsShape)

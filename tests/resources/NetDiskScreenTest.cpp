@@ -12,19 +12,23 @@
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/Skin.h"
+#include "shell/ProgramEnd.h"
 #include "support/FakeCommunityServer.h"
 #include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/TypedLines.h"
 #include "support/UiMotion.h"
 #include "widgets/PlaceholderTextView.h"
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/foundation/WorkInFlight.h"
+#include "platform/net/HttpDownloadOperation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/DropDownMenu.h"
 #include "platform/ui/Image.h"
@@ -161,6 +165,30 @@ TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
     EXPECT_EQ(readWholeFile(*DownloadFolder::targetPath("8_班级公约.pdf")), files.content());
     EXPECT_EQ(buttonTitle(0), "打开");
     EXPECT_TRUE(ui.showsOverlayText("下载成功"));
+}
+
+TEST_F(NetDiskScreenTest, TheProgramsEndAbortsADownloadTheServerHoldsAndKeepsWhatCame)
+{
+    listReply = Json::array({file("8", "班级公约.pdf")});
+    UiDriver ui = open(0);
+    const std::string target = *DownloadFolder::targetPath("8_班级公约.pdf");
+    // The host sends a part, then nothing more.
+    files.stallNextAfter(16000);
+    ASSERT_TRUE(ui.tapId("netdisk-0"));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        auto task = DownloadManager::shared().running(target);
+        return task && task->done() == 16000;
+    }));
+    ProgramEnd::letGo();
+    // At once, with the loop not run: nothing is left to wait for.
+    EXPECT_EQ(platform::WorkInFlight::answersAwaited(), 0)
+        << platform::WorkInFlight::unfinishedAnswers().size();
+    ASSERT_TRUE(MainLoopWait::until(
+        "the host sees the transfer aborted", [&] { return files.http.abandonedReplies() == 1; }));
+    // No whole file where a part came; the part stays for the next start's download.
+    EXPECT_FALSE(platform::FileSystem::exists(target));
+    EXPECT_EQ(readWholeFile(platform::HttpDownloadOperation::tempPathFor(target)),
+        files.content().substr(0, 16000));
 }
 
 TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAfterOneTap)
@@ -372,6 +400,18 @@ TEST_F(NetDiskScreenTest, TheUploadPageChecksInOrderSendsItsFieldsAndReloadsTheC
     EXPECT_TRUE(
         platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end())));
     EXPECT_EQ(ui.topScreen(), screen);
+}
+
+TEST_F(NetDiskScreenTest, TheUploadDescriptionKeepsTheLineBeingTypedAboveTheKeys)
+{
+    auto page = std::make_shared<UploadFileViewController>();
+    UiDriver ui = show(page);
+    auto& box = *page->descriptionView();
+    ASSERT_TRUE(ui.tap(box));
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(keyboard.isVisible());
+    typeLinesKeepingTheCaretInSight(
+        ui.window(), box, 16, [&] { return ui.window().convertRectFromView(keyboard.frame(), nullptr).y(); });
 }
 
 TEST_F(NetDiskScreenTest, TheUploadDescriptionStopsAt140UnitsAndNamesThePhotoByItsAsset)

@@ -209,6 +209,8 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
     Handler fallback;
     // Connections kept open on purpose (silence) until the server stops.
     std::vector<std::shared_ptr<void>> held;
+    // Held replies whose client closed the connection.
+    size_t abandoned = 0;
     struct Session;
     // Every connection, so stopping can close them (I/O thread only).
     std::vector<std::weak_ptr<Session>> sessions;
@@ -303,8 +305,11 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
 
             LoopbackReply reply = server->answer(request);
             if (reply.kind == LoopbackReply::Kind::Silence) {
-                std::lock_guard lock(server->mutex);
-                server->held.push_back(shared_from_this());
+                {
+                    std::lock_guard lock(server->mutex);
+                    server->held.push_back(shared_from_this());
+                }
+                watchForClose();
                 return;
             }
             if (reply.kind == LoopbackReply::Kind::CloseConnection) {
@@ -361,7 +366,26 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
             }
             asio::async_write(stream, asio::buffer(partial),
                 [self = shared_from_this()](beast::error_code, std::size_t) {});
+            watchForClose();
         }
+
+        // A held reply's client may give up: its close is counted (the server's
+        // own stop is not).
+        void watchForClose()
+        {
+            stream.socket().async_read_some(
+                asio::buffer(drain), [self = shared_from_this()](beast::error_code code, std::size_t) {
+                    if (self->server->listener.stopped)
+                        return;
+                    if (!code) {
+                        self->watchForClose();
+                        return;
+                    }
+                    std::lock_guard lock(self->server->mutex);
+                    ++self->server->abandoned;
+                });
+        }
+        char drain[512];
 
         // Writes the head without a length, then the body over and over until
         // the client goes (the connection's close ends the body).
@@ -430,6 +454,12 @@ LoopbackHttpServer::~LoopbackHttpServer()
         std::lock_guard lock(impl->mutex);
         impl->held.clear();
     });
+}
+
+size_t LoopbackHttpServer::abandonedReplies() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->abandoned;
 }
 
 int LoopbackHttpServer::port() const

@@ -96,6 +96,9 @@ public:
     size_t requestCount() const;
     RecordedRequest lastRequest() const; // empty when none came
     void clearRequests();
+    // Replies it holds back (silence, a stall midway) whose client closed the
+    // connection: a transfer the client aborted.
+    size_t abandonedReplies() const;
 
 private:
     struct Impl;

@@ -484,3 +484,86 @@ TEST(KeyboardReveal, AFieldTakingTheKeyboardScrollsIntoViewAboveIt)
     EXPECT_TRUE(ui.isOnScreen(*screen->top));
     keyboard.reset();
 }
+
+namespace {
+
+// A box taller than the room above the keys (the mood form's and the upload
+// form's are 424 and 428 points), and on some pages a bar that rides on the
+// keys in front of it, as the mood form's emoji bar does.
+struct TallBoxScreen : ViewController {
+    explicit TallBoxScreen(bool withBar) : withBar(withBar) { }
+    bool withBar;
+    std::shared_ptr<TextView> box = std::make_shared<TextView>(Rect(5, 30, 310, 424));
+    std::shared_ptr<View> bar = std::make_shared<View>(Rect(0, 528, 320, 40));
+    ObserverToken rising;
+    void viewDidLoad() override
+    {
+        box->setFont(Font("HelveticaNeue", 16));
+        view()->addSubview(box);
+        if (!withBar)
+            return;
+        bar->setBackgroundColor(Color::gray());
+        view()->addSubview(bar);
+        rising = NotificationCenter::defaultCenter().addObserver(
+            Keyboard::kWillShowNotification, [this](const Notification& note) {
+                const double top = Keyboard::frameFromUserInfo(note.userInfo, Keyboard::kFrameEndKey).y();
+                bar->setFrame(Rect(0, view()->convertPointFromView(Point{0, top}, nullptr).y - 40, 320, 40));
+            });
+    }
+};
+
+} // namespace
+
+TEST(KeyboardReveal, ATallBoxKeepsTheLineBeingTypedAboveTheKeysAndTheBarOnThem)
+{
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    for (const bool withBar : {false, true}) {
+        SCOPED_TRACE(withBar ? "a bar rides on the keys" : "the keys alone");
+        auto screen = std::make_shared<TallBoxScreen>(withBar);
+        auto window = UiDriver::showInWindow(screen);
+        UiDriver ui(window);
+        TextView& box = *screen->box;
+        const auto shownBox = box.convertRectToView(box.bounds(), nullptr);
+        ASSERT_TRUE(ui.tap(box));
+        ASSERT_TRUE(keyboard.isVisible());
+        const double coverTop = withBar ? screen->bar->convertRectToView(screen->bar->bounds(), nullptr).y()
+                                        : keyboard.frame().y();
+        ASSERT_GT(shownBox.maxY(), coverTop) << "the box runs under the keys";
+        // The caret's line, where the window shows it.
+        const auto caretLine = [&] { return box.convertRectToView(box.caretRect(), nullptr); };
+        const auto expectShown = [&](const std::string& when) {
+            const Rect line = caretLine();
+            EXPECT_GE(line.y(), shownBox.y()) << when;
+            EXPECT_LE(line.maxY(), coverTop) << when;
+        };
+        // Line after line past the room: the typed line stays in it, the text scrolls.
+        for (int i = 1; i <= 24; ++i) {
+            if (i > 1)
+                keyboard.pressReturn();
+            keyboard.type("第" + std::to_string(i) + "行");
+            expectShown("typing line " + std::to_string(i));
+        }
+        EXPECT_GT(box.contentOffset().y, 0);
+        // Up to the first line and down again, a line at a time.
+        for (int i = 0; i < 23; ++i) {
+            keyboard.moveCaret(CaretMove::Up);
+            expectShown("moving up " + std::to_string(i + 1));
+        }
+        EXPECT_EQ(box.selectedRange().location, Utf16::length("第1行"));
+        EXPECT_EQ(box.contentOffset().y, 0);
+        for (int i = 0; i < 23; ++i) {
+            keyboard.moveCaret(CaretMove::Down);
+            expectShown("moving down " + std::to_string(i + 1));
+        }
+        // Deleting lines from the end: the line the caret reaches shows.
+        for (int i = 0; i < 40; ++i) {
+            keyboard.deleteBackward();
+            expectShown("deleting " + std::to_string(i + 1));
+        }
+        // Without the keys the whole box shows again and the text rests within it.
+        box.resignFirstResponder();
+        EXPECT_EQ(box.coveredFoot(), 0);
+        EXPECT_LE(box.contentOffset().y, std::max(0.0, box.contentSize().height - box.bounds().height()));
+        keyboard.reset();
+    }
+}

@@ -1,12 +1,15 @@
 // The program ends when asked, whatever screen it shows: a headless walk ends
 // on each kind of screen, and the program's own end (its screens let go, then
-// the static objects destroyed after main) finishes with a passing status.
+// the static objects destroyed after main) finishes with a passing status;
+// and a second program on the home of one still running does not start.
 #include "ChildProgram.h"
 #include "service/ServiceProgram.h"
 
 #include "platform/foundation/AppPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/file.h>
 
 #include <fstream>
 #include <iterator>
@@ -84,4 +87,42 @@ TEST(ProgramEnd, EndsOnEveryKindOfScreen)
         EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
         EXPECT_EQ(output.find("runtime error: "), std::string::npos) << output;
     }
+}
+
+TEST(ProgramEnd, ASecondStartOnTheHomeOfOneRunningIsRefusedNamingItsLock)
+{
+    const fs::path program = programPath();
+    ASSERT_TRUE(fs::exists(program)) << program;
+    const fs::path root = fs::path(platform::AppPaths::tmp()) / "second-start";
+    const fs::path home = root / "home";
+    fs::create_directories(home);
+    const fs::path scenario = root / "nothing.scenario";
+    std::ofstream(scenario) << "# the program starts and ends\n";
+    const auto start = [&](const fs::path& log) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        const pid_t pid
+            = spawn({program.string(), "--headless", scenario.string(), "--out", (root / "shots").string()},
+                {"HS_APP_HOME=" + home.string(), "DISPLAY=", "WAYLAND_DISPLAY="}, fd, fd);
+        close(fd);
+        EndsWithTheTest end{pid};
+        const int status = waitFor(pid, kWalkAndEndBound);
+        end.pid = -1;
+        return status;
+    };
+    // This test holds the home's lock as a program running on it does.
+    const fs::path lock = home / platform::AppPaths::kHomeLockName;
+    const int held = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const int refused = start(root / "refused.log");
+    const std::string told = readFile(root / "refused.log");
+    EXPECT_EQ(refused, 3) << told;
+    EXPECT_NE(told.find("another homeschool is running on the app's home"), std::string::npos) << told;
+    EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
+    EXPECT_EQ(told.find("scenario passed"), std::string::npos) << "it ran beside the first: " << told;
+    // Once the first has ended (its lock let go), the home is the next one's.
+    close(held);
+    const int started = start(root / "started.log");
+    EXPECT_EQ(started, 0) << readFile(root / "started.log");
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TextField.h"
+#include "shell/ProgramEnd.h"
 #include "widgets/ChartCell.h"
 #include "widgets/TimeCell.h"
 #include "works/WorksFixture.h"
@@ -285,6 +286,26 @@ TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
     EXPECT_TRUE(ui().showing("我们到了")) << "the message just posted is in view above the keyboard";
     EXPECT_TRUE(ui().showing("欢迎"));
     EXPECT_TRUE(platform::Keyboard::sharedKeyboard().isVisible()) << "typing goes on";
+}
+
+TEST_F(RoomsTest, TheProgramsEndThrowsAwayAClipStillBeingRecorded)
+{
+    auto microphone = std::make_shared<platform::MemoryAudioSource>(
+        std::vector<std::int16_t>(4000, 0), platform::PcmFormat{});
+    platform::AudioHardware::setInput(microphone);
+    auto screen = openRoom(Json::array());
+    screen->beginRecord();
+    ASSERT_TRUE(screen->recording());
+    const std::string path = DocumentPath::documentPathWith(screen->fileName());
+    ASSERT_TRUE(MainLoopWait::until([&] { return microphone->consumed() > 0; }));
+    // The person quits with the button still held: the page goes, and the clip with it.
+    ProgramEnd::letGo();
+    // The fixture's own hold on the window and the stack.
+    window.reset();
+    navigation.reset();
+    screen.reset();
+    EXPECT_FALSE(platform::FileSystem::exists(path)) << path;
+    platform::AudioHardware::useDevices();
 }
 
 TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)

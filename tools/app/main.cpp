@@ -14,32 +14,31 @@
 //   --signed-in (with the window or --headless)  start as a user who signed in before
 //   --photos DIR (with the window or --headless)  the photo library also shows DIR's pictures
 //   --no-microphone (with --headless)   the walk has no microphone (else it hears a tone)
+//
+// One program at a time on a home: a second start on the home of one still
+// running says so and ends with status 3. Closing the window (or a walk's end)
+// ends the program at once: transfers in flight are aborted (ProgramEnd).
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
 #include "LaunchFlags.h"
 #include "ServerEntries.h"
 
-#include "clients/chat/PlayerManager.h"
-#include "core/DatabaseQueue.h"
 #include "core/ServerConfig.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/foundation/AppPaths.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/WorkInFlight.h"
 #include "platform/media/MoviePlayerController.h"
-#include "platform/net/HttpRequestOperation.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/OpenedUrlNotice.h"
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/Window.h"
+#include "shell/ProgramEnd.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -75,27 +74,23 @@ void checkLeaksWhileIdle()
 #endif
 }
 
-// Work in flight as the program ends (replies on their way, pictures they
-// brought being decoded, a helper's answer) would be handed over while the
-// home is removed and the process's singletons destroyed: it lands first (a
-// bounded wait; a walk ends on a screen, not mid-request, so it is short),
-// then the stores close, and a reply later still writes nothing.
+// A second program on the same home would write the same stores beside the
+// first: it says so and does not start.
+constexpr int kHomeInUse = 3;
+bool claimHome()
+{
+    std::string refusal;
+    if (platform::AppPaths::claimHome(refusal))
+        return true;
+    std::fprintf(stderr, "homeschool: %s\n", refusal.c_str());
+    return false;
+}
+
+// The program ends at once, whatever is in flight (ProgramEnd): transfers are
+// aborted, and an outbox keeps what it holds for the next start.
 void settleBeforeExit()
 {
-    // The screens go first, in order, while every registry their destructors
-    // reach is still there (among the static objects destroyed after main, a
-    // window's screens would outlive those made after the launch, and walk what
-    // was already destroyed); a voice still playing stops with them.
-    hs::PlayerManager::sharedManager().stopPlaying();
-    platform::Application::sharedApplication().closeScreens();
-    platform::RunLoop::main().runUntil(
-        [] {
-            return platform::WorkInFlight::answersAwaited() == 0 && platform::Image::backgroundDecodes() == 0;
-        },
-        10);
-    platform::RunLoop::main().runUntilIdle();
-    platform::HttpRequestOperation::processingQueue().drain();
-    hs::DatabaseQueue::shared().closeForExit();
+    hs::ProgramEnd::finish();
 }
 
 int runHeadless(const std::string& scenario, const std::string& out, bool signedIn, bool microphone)
@@ -106,6 +101,8 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
         platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
         platform::FileSystem::setFlushesToDisk(false);
     }
+    if (!claimHome())
+        return kHomeInUse;
     if (signedIn)
         LaunchFlags::markSignedIn();
     platform::RunLoop::main().useManualClock(true);
@@ -145,6 +142,8 @@ int runFirstFrame()
 {
     if (!std::getenv("HS_APP_HOME"))
         platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    if (!claimHome())
+        return kHomeInUse;
     auto window = AppLauncher::launch();
     if (!window) {
         std::fputs("the application made no window\n", stderr);
@@ -228,6 +227,8 @@ int main(int argc, char** argv)
     platform::OpenedUrlNotice::install();
     if (!headless.empty())
         return runHeadless(headless, out, signedIn, microphone);
+    if (!claimHome())
+        return kHomeInUse;
     if (signedIn)
         LaunchFlags::markSignedIn();
     // The window's device has a camera (it draws its shots).

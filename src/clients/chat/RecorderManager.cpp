@@ -203,6 +203,15 @@ void RecorderManager::cancelRecording()
     stopRecording(true);
 }
 
+void RecorderManager::discardForExit()
+{
+    delegate_.reset();
+    if (isRecording())
+        cancelRecording();
+    if (encapsulator_)
+        encapsulator_->waitUntilFinished();
+}
+
 void RecorderManager::stopRecording(bool cancel)
 {
     if (auto delegate = delegate_.lock())

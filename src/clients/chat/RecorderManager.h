@@ -63,6 +63,9 @@ public:
     void startRecording();
     void stopRecording();
     void cancelRecording();
+    // The program ends: a recording under way is cancelled and its file gone
+    // once this returns (the writer has finished); nobody hears of it.
+    void discardForExit();
     // Seconds from the start to the stop on the run loop's clock; 0 before both.
     double recordedTimeInterval() const;
     bool isRecording() const { return recorder_ && recorder_->isRunning(); }
