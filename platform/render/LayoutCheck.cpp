@@ -115,6 +115,22 @@ bool layoutCrossesEdge(const Rect& r, const Rect& bounds)
         || r.maxX() > bounds.maxX() + kLayoutSlack || r.maxY() > bounds.maxY() + kLayoutSlack;
 }
 
+// The window widened by what the view and its ancestors declare they lay past
+// it on purpose, edge by edge (View::pastWindowAllowance).
+Rect layoutAllowedArea(const View& view, const Rect& window)
+{
+    EdgeInsets a;
+    for (const View* v = &view; v; v = v->superview()) {
+        const EdgeInsets& own = v->pastWindowAllowance();
+        a.top = std::max(a.top, own.top);
+        a.left = std::max(a.left, own.left);
+        a.bottom = std::max(a.bottom, own.bottom);
+        a.right = std::max(a.right, own.right);
+    }
+    return Rect(window.x() - a.left, window.y() - a.top, window.width() + a.left + a.right,
+        window.height() + a.top + a.bottom);
+}
+
 bool layoutOverlaps(const Rect& a, const Rect& b)
 {
     return a.x() < b.maxX() - kLayoutSlack && b.x() < a.maxX() - kLayoutSlack && a.y() < b.maxY() - kLayoutSlack
@@ -345,7 +361,8 @@ void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inSc
     if (visible && !background && layoutIsControl(view)) {
         // What an ancestor cuts off (a wheel's rows at the wheel's edge) never reaches the window's edge.
         if (const Rect shown = r.intersection(clip);
-            !inScroller && shown.width() > 0 && shown.height() > 0 && layoutCrossesEdge(shown, walk.windowBounds))
+            !inScroller && shown.width() > 0 && shown.height() > 0
+            && layoutCrossesEdge(shown, layoutAllowedArea(view, walk.windowBounds)))
             layoutReport(walk, view, r, LayoutCheck::kCutByEdge);
         if (walk.tabBar && layoutOverlaps(r, walk.tabBarRect)) {
             if (walk.behindTabBar && !inScroller)

@@ -123,6 +123,22 @@ void ScrollView::restWithinInsets()
     }
 }
 
+void ScrollView::boundsSizeDidChange(Size old)
+{
+    // Grown at rest (a keyboard, an emoji board or a panel gone from under the
+    // list), it has less to scroll: an offset past the new end comes back to
+    // it, rather than leaving a blank under the last content until a touch.
+    const Size now = bounds().size;
+    if (!(now.height > old.height || now.width > old.width))
+        return;
+    if (tracking_ || dragging_ || decelerating_ || zooming_ || motion_ != Motion::None)
+        return;
+    const Point o = contentOffset(), max = maximumContentOffset();
+    const Point back{std::min(o.x, max.x), std::min(o.y, max.y)};
+    if (!samePoint(o, back))
+        setContentOffset(back);
+}
+
 Point ScrollView::minimumContentOffset() const
 {
     return {-contentInset_.left, -contentInset_.top};

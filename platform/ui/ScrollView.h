@@ -136,6 +136,7 @@ protected:
     // Subclasses that lay out content for the visible area (tables) hook here;
     // called after every change of the offset, before the delegate hears of it.
     virtual void contentOffsetDidChange() { }
+    void boundsSizeDidChange(Size old) override;
     // Calls the delegate that the scroll view's subclass keeps.
     virtual std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,13 @@ constexpr double kEditingControlWidth = 38;
 constexpr double kDeleteButtonWidth = 64;
 // The built-in picture and texts from the content's left edge.
 constexpr double kContentMargin = 10;
+// The selection fills: light enough that dark text of any content stays
+// legible, and see-through, so the accessory the cell draws under its parts
+// (a chevron, a tick) still shows.
+Color selectionFill(TableViewCellSelectionStyle style)
+{
+    return style == TableViewCellSelectionStyle::Gray ? Color(0, 0, 0, 0.15) : Color(0, 0.42, 0.93, 0.22);
+}
 } // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -112,21 +120,47 @@ void TableViewCell::setSelectedBackgroundView(View::Ptr view)
     setNeedsLayout();
 }
 
+View::Ptr TableViewCell::selectionView()
+{
+    if (selectedBackgroundView_)
+        return selectedBackgroundView_;
+    if (selectionStyle_ == TableViewCellSelectionStyle::None)
+        return nullptr;
+    if (!standardSelectionView_) {
+        standardSelectionView_ = std::make_shared<View>(bounds());
+        standardSelectionView_->setUserInteractionEnabled(false);
+    }
+    standardSelectionView_->setBackgroundColor(selectionFill(selectionStyle_));
+    return standardSelectionView_;
+}
+
+// Every label of the content follows the state, not only the built-in ones:
+// cells that place their own labels give them a highlighted colour too.
+void TableViewCell::highlightLabels()
+{
+    const bool on = selected_ || highlighted_;
+    std::vector<View*> pending{contentView_.get()};
+    while (!pending.empty()) {
+        View* v = pending.back();
+        pending.pop_back();
+        if (auto* label = dynamic_cast<Label*>(v))
+            label->setHighlighted(on);
+        for (const auto& child : v->subviews())
+            pending.push_back(child.get());
+    }
+}
+
 void TableViewCell::setSelected(bool selected, bool)
 {
     selected_ = selected;
-    textLabel_->setHighlighted(selected || highlighted_);
-    if (detailTextLabel_)
-        detailTextLabel_->setHighlighted(selected || highlighted_);
+    highlightLabels();
     setNeedsLayout();
 }
 
 void TableViewCell::setHighlighted(bool highlighted, bool)
 {
     highlighted_ = highlighted;
-    textLabel_->setHighlighted(selected_ || highlighted);
-    if (detailTextLabel_)
-        detailTextLabel_->setHighlighted(selected_ || highlighted);
+    highlightLabels();
     setNeedsLayout();
 }
 
@@ -195,16 +229,14 @@ void TableViewCell::layoutSubviews()
     Rect b = bounds();
     if (backgroundView_)
         backgroundView_->setFrame(b);
-    if (selectedBackgroundView_) {
-        bool show = selected_ || highlighted_;
-        if (show && selectedBackgroundView_->superview() != this) {
-            selectedBackgroundView_->setFrame(b);
-            insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
-        } else if (!show && selectedBackgroundView_->superview() == this) {
-            selectedBackgroundView_->removeFromSuperview();
-        }
-        if (show)
-            selectedBackgroundView_->setFrame(b);
+    const View::Ptr selection = selected_ || highlighted_ ? selectionView() : nullptr;
+    for (const View::Ptr& candidate : {selectedBackgroundView_, standardSelectionView_})
+        if (candidate && candidate != selection && candidate->superview() == this)
+            candidate->removeFromSuperview();
+    if (selection) {
+        if (selection->superview() != this)
+            insertSubview(selection, backgroundView_ ? 1 : 0);
+        selection->setFrame(b);
     }
     double left = indentationLevel_ * indentationWidth_;
     if (editingControl_) {

@@ -58,7 +58,16 @@ public:
     const View::Ptr& selectedBackgroundView() const { return selectedBackgroundView_; }
     void setSelectedBackgroundView(View::Ptr view);
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
-    void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; }
+    void setSelectionStyle(TableViewCellSelectionStyle style)
+    {
+        selectionStyle_ = style;
+        setNeedsLayout();
+    }
+    // What a selected or highlighted cell shows behind its content: the
+    // selected background view, or else the fill of its selection style (none
+    // for TableViewCellSelectionStyle::None). It lies under the content view,
+    // so a cell that draws its own labels shows its selection as well.
+    View::Ptr selectionView();
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
@@ -94,6 +103,7 @@ private:
     void showDeleteConfirmation(const std::string& title, std::function<void()> onTap);
     void hideDeleteConfirmation();
     void updateAccessoryButton(std::function<void()> onTap);
+    void highlightLabels();
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
@@ -108,6 +118,8 @@ private:
     std::shared_ptr<Button> accessoryButton_;
     View::Ptr backgroundView_;
     View::Ptr selectedBackgroundView_;
+    // The style's own fill, shown when the owner gave no selected background.
+    View::Ptr standardSelectionView_;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     bool selected_ = false;
     bool highlighted_ = false;

@@ -57,6 +57,7 @@ void View::setFrame(const Rect& frame)
     if (!(old == bounds_.size)) {
         resizeSubviews(old);
         setNeedsLayout();
+        boundsSizeDidChange(old);
     }
 }
 
@@ -67,6 +68,7 @@ void View::setBounds(const Rect& bounds)
     if (!(old == bounds_.size)) {
         resizeSubviews(old);
         setNeedsLayout();
+        boundsSizeDidChange(old);
     }
 }
 

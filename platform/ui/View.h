@@ -125,6 +125,13 @@ public:
 
     // --- layout
     virtual void layoutSubviews() { }
+    // The bounds' size changed (by setFrame or setBounds), before any layout.
+    virtual void boundsSizeDidChange(Size /*old*/) { }
+    // How far this view and its parts lie past the window's edges on purpose,
+    // per edge (a page risen above the keyboard, a bar's buttons a point below
+    // its foot): the layout check reports no cut within it. Zero by default.
+    const EdgeInsets& pastWindowAllowance() const { return pastWindowAllowance_; }
+    void setPastWindowAllowance(const EdgeInsets& allowance) { pastWindowAllowance_ = allowance; }
     void setNeedsLayout();
     void layoutIfNeeded(); // this view and its subtree
     bool needsLayout() const { return needsLayout_; }
@@ -212,6 +219,7 @@ private:
     std::string accessibilityLabel_;
     Layer layer_;
     bool needsLayout_ = true;
+    EdgeInsets pastWindowAllowance_;
     int displayRequests_ = 0;
     std::vector<std::shared_ptr<TouchInterceptor>> interceptors_;
 };

@@ -64,11 +64,19 @@ std::string JCSJDetailVC::praiseLine(const std::vector<std::string>& names)
     if (names.empty())
         return {};
     std::string line;
+    size_t shown = 0;
     for (const auto& name : names) {
         if (platform::Utf16::length(line) + platform::Utf16::length(name) > kPraiseLineLength)
             break;
         line += name + "、";
+        ++shown;
     }
+    // Everyone named: the names alone ("等0人", or a count below the names, would be false).
+    if (shown == names.size())
+        return line.substr(0, line.size() - std::string("、").size()) + "觉得很赞";
+    // Nobody fits: how many in all.
+    if (shown == 0)
+        return std::to_string(names.size()) + "人觉得很赞";
     return line + "等" + std::to_string(names.size() - 1) + "人觉得很赞";
 }
 

@@ -56,7 +56,9 @@ public:
     // "*三" for two characters, "**" and the rest from the third for more, unchanged for fewer.
     static std::string maskedAuthor(const std::string& name);
     // The names that fit in 8 characters, each followed by "、", then "等N人觉得很赞"
-    // with N one less than the praisers; nothing when nobody praised.
+    // with N one less than the praisers. When every name fits, the names alone
+    // joined by "、" before "觉得很赞" ("李小明家长觉得很赞"); when none fits, "N人觉得很赞"
+    // with all of them; nothing when nobody praised.
     static std::string praiseLine(const std::vector<std::string>& names);
 
     int numberOfRowsInSection(platform::TableView&, int section) override;

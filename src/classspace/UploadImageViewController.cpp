@@ -189,6 +189,9 @@ void UploadImageViewController::uploadEnded(const std::optional<std::string>& re
 void UploadImageViewController::keyboardShow(const Notification& notification)
 {
     const double lift = Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height();
+    // The whole page rises by the keyboard's height, its photo past the window's
+    // top: so laid out on purpose, by that much and no more.
+    view()->setPastWindowAllowance(EdgeInsets{lift, 0, 0, 0});
     View::animate(KeyboardMotion::duration(notification), [view = view(), lift] {
         view->setTransform(AffineTransform::translation(0, -lift));
     });
@@ -196,6 +199,7 @@ void UploadImageViewController::keyboardShow(const Notification& notification)
 
 void UploadImageViewController::keyboardHide(const Notification& notification)
 {
+    view()->setPastWindowAllowance(EdgeInsets{});
     View::animate(KeyboardMotion::duration(notification),
         [view = view()] { view->setTransform(AffineTransform::identity()); });
 }

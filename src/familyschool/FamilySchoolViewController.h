@@ -36,6 +36,8 @@ public:
 protected:
     void configure() override;
     std::string firstPageSize() const override { return "20"; }
+    // This box pages by its "点击加载更多" row only: a drag past the end loads nothing.
+    void triggerLoadMore() override { }
     HeightRule heightRule() const override { return &SMSMsg::calculateHeight; }
     void lowerOnOpen(const SMSMsg& message) override;
     std::function<void(const std::string&)> lowerOnDelete() const override;

@@ -104,6 +104,9 @@ void SwipeTab::layoutButtons(int count)
     } else {
         for (int i = 0; i < count; ++i)
             origins.push_back(Point(64.0 * i, 1));
+        // The row starts a point down, so buttons as tall as the bar end that
+        // point below its foot, at the window's edge: laid out so on purpose.
+        menuArea_->setPastWindowAllowance(EdgeInsets{0, 0, std::max(0.0, 1 + h - H), 0});
     }
     for (size_t i = 0; i < buttons_.size() && i < origins.size(); ++i)
         buttons_[i]->setFrame(Rect(origins[i].x, origins[i].y, w, h));

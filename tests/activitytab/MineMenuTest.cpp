@@ -7,6 +7,7 @@
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -53,6 +54,19 @@ TEST_F(MineMenuTest, ARowOpensItsScreenAndStaysSelectedOnReturn)
     ui.finishAnimations();
     ASSERT_TRUE(menu->tableView->indexPathForSelectedRow());
     EXPECT_EQ(menu->tableView->indexPathForSelectedRow()->row, 0);
+    // Drawn selected too: the row's blank between its title and its arrow is
+    // no longer the white of the others, though the cell draws its own title.
+    window->layoutIfNeeded();
+    const auto pixels = platform::ViewRenderer::renderPixels(*window, 1);
+    const auto blankOf = [&](int row) {
+        auto cell = menu->tableView->cellForRowAtIndexPath({0, row});
+        const platform::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
+        const auto x = static_cast<size_t>(r.x() + 250), y = static_cast<size_t>(r.y() + r.height() / 2);
+        return pixels.argb[y * static_cast<size_t>(pixels.width) + x] & 0xffffffu;
+    };
+    EXPECT_EQ(blankOf(1), 0xffffffu);
+    EXPECT_NE(blankOf(0), 0xffffffu) << "the selected row shows its selection";
+    saveScreenshot("mine-menu-selected.png");
 
     // The user's votes come from the registry too.
     ASSERT_TRUE(ui.tap("我的投票"));

@@ -277,6 +277,32 @@ TEST_F(MessageBoxTest, PagesFollowTheLastMessageIdUntilAnEmptyPage)
     EXPECT_TRUE(ui().shows("暂无数据"));
 }
 
+// The family-school box pages by its load-more row only: a drag let go past
+// the end of a list that offers more asks for nothing.
+TEST_F(MessageBoxTest, ADragPastTheEndOfTheBoxLoadsNoFurtherPage)
+{
+    terminal.on("receive_box", boxPage(10, 200));
+    auto box = openNotices("3");
+    ASSERT_TRUE(box->hasMore());
+    UiDriver driver = ui();
+    UiMotion motion(driver);
+    for (int i = 0; i < 6; ++i)
+        motion.drag(*box->tableView(), 0, -400);
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_TRUE(ui().showing("点击加载更多")) << "dragged to the end";
+    motion.drag(*box->tableView(), 0, -200);
+    EXPECT_FALSE(ui().showsOverlayText("加载中...")) << "no further page on a drag";
+
+    // The row still pages: that request is the only further one.
+    terminal.on("receive_box", boxPage(0));
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_TRUE(ui().tap("点击加载更多"));
+    waitForBoxRequests(box, 2);
+    EXPECT_EQ(boxRequests(), 2u);
+}
+
 TEST_F(MessageBoxTest, TheMonthSheetReloadsOnlyWhenAMonthIsChosen)
 {
     auto box = openNotices("3");

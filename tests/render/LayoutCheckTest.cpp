@@ -129,6 +129,42 @@ TEST(LayoutCheck, APageSlidAsideForADrawerIsNoCutControl)
     EXPECT_TRUE(anyFinding(LayoutCheck::check(*window), "\"选择分类\"", "cut by the window's edge"));
 }
 
+// A page that lays parts out past the window on purpose declares how far, per
+// edge: within that nothing is cut; past it, or on another edge, still is.
+TEST(LayoutCheck, APagesDeclaredAllowancePastTheWindowCoversThatMuchOnly)
+{
+    auto screen = std::make_shared<ButtonScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    screen->button->setTitle("照片");
+    screen->button->setFrame(Rect(10, 20, 100, 80));
+    const auto cut = [&] { return anyFinding(LayoutCheck::check(*window), "\"照片\"", "cut by the window's edge"); };
+    const struct {
+        const char* name;
+        double rise;
+        EdgeInsets allowance;
+        bool cut;
+    } cases[] = {
+        {"in the window", 0, {}, false},
+        {"risen with nothing declared", 60, {}, true},
+        {"risen within the rise declared", 60, {216, 0, 0, 0}, false},
+        {"risen past what is declared", 60, {10, 0, 0, 0}, true},
+        {"declared at another edge", 60, {0, 0, 216, 0}, true},
+    };
+    for (const auto& c : cases) {
+        screen->view()->setTransform(AffineTransform::translation(0, -c.rise));
+        screen->view()->setPastWindowAllowance(c.allowance);
+        EXPECT_EQ(cut(), c.cut) << c.name;
+    }
+    // A part's own allowance is its own: the page's sibling is not covered by it.
+    screen->view()->setPastWindowAllowance({});
+    screen->button->setPastWindowAllowance({216, 0, 0, 0});
+    EXPECT_FALSE(cut());
+    auto other = std::make_shared<Button>(Rect(150, 20, 100, 80));
+    other->setTitle("说明");
+    screen->view()->addSubview(other);
+    EXPECT_TRUE(anyFinding(LayoutCheck::check(*window), "\"说明\"", "cut by the window's edge"));
+}
+
 TEST(LayoutCheck, StrictScenariosFailOnAFindingReportOnesOnACutEdgeOnly)
 {
     auto screen = std::make_shared<CrowdedScreen>();

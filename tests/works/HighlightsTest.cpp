@@ -324,12 +324,17 @@ TEST_F(HighlightsTest, TheMomentDetailMasksTheAuthorAndBuildsThePraiseLine)
         std::vector<std::string> names;
         const char* line;
     } lines[] = {
+        {{"李小明家长"}, "李小明家长觉得很赞"}, // one: never "等0人"
+        {{"张三", "李四"}, "张三、李四觉得很赞"}, // all named: no count below the names
+        {{"张三", "李四", "王五"}, "张三、李四、王五觉得很赞"},
         {{"张三", "李四", "王五", "赵六"}, "张三、李四、王五、等3人觉得很赞"},
-        {{"一二三四五六七八九"}, "等0人觉得很赞"},
+        {{"李小明家长", "王芳芳", "赵六"}, "李小明家长、等2人觉得很赞"},
+        {{"一二三四五六七八九"}, "1人觉得很赞"}, // no name fits: all of them counted
+        {{"一二三四五六七八九", "张三"}, "2人觉得很赞"},
         {{}, ""}, // nobody praised: no line
     };
     for (const auto& c : lines)
-        EXPECT_EQ(JCSJDetailVC::praiseLine(c.names), c.line);
+        EXPECT_EQ(JCSJDetailVC::praiseLine(c.names), c.line) << c.names.size();
 }
 
 TEST_F(HighlightsTest, ACommentStaysInTheBarUntilTheServiceTookIt)
@@ -346,7 +351,7 @@ TEST_F(HighlightsTest, ACommentStaysInTheBarUntilTheServiceTookIt)
     ASSERT_TRUE(MainLoopWait::until([&] { return detail->commentArray().size() == 1 && !detail->dianZanNameLabel()->text().empty(); }));
     ui().runPending();
     EXPECT_EQ(detail->authorLabel()->text(), "*三");
-    EXPECT_EQ(detail->dianZanNameLabel()->text(), "张三、李四、等1人觉得很赞");
+    EXPECT_EQ(detail->dianZanNameLabel()->text(), "张三、李四觉得很赞");
     EXPECT_EQ(detail->huodongNameLabel()->text(), "亲子阅读节");
 
     ASSERT_TRUE(ui().tap(*detail->commentUpButton()));

@@ -308,6 +308,33 @@ TEST_F(RoomsTest, TheProgramsEndThrowsAwayAClipStillBeingRecorded)
     platform::AudioHardware::useDevices();
 }
 
+// The keyboard going down gives the list back its height: the conversation
+// ends at the bar again, with no blank under its last message.
+TEST_F(RoomsTest, WhenTheKeyboardGoesDownTheLastMessageStaysOnTheBar)
+{
+    Json messages = Json::array();
+    for (int i = 0; i < 12; ++i)
+        messages.push_back(message("第" + std::to_string(i + 1) + "条消息", i % 2 ? "2" : "1"));
+    auto screen = openRoom(messages);
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->textField()));
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_TRUE(ui().showing("第12条消息")) << "typing scrolls to the end";
+
+    screen->keyBordView()->textField()->resignFirstResponder();
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_FALSE(platform::Keyboard::sharedKeyboard().isVisible());
+    auto table = screen->tableView();
+    EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y + 0.5) << "not scrolled past the end";
+    auto last = bubble(*screen, 11);
+    ASSERT_TRUE(last);
+    const platform::Rect tableRect = ui().visibleRect(*table);
+    EXPECT_NEAR(last->convertRectToView(last->bounds(), nullptr).maxY(), tableRect.maxY(), 0.5)
+        << "the last message ends where the list ends, above the bar";
+    EXPECT_NEAR(tableRect.maxY(), ui().visibleRect(*screen->keyBordView()).y(), 0.5);
+}
+
 TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)
 {
     // A microphone that hears half a second of silence.
