@@ -228,7 +228,9 @@ Json ServiceFixture::community(const std::string& path, platform::FormFields fie
 {
     fields["access_token"] = token;
     fields["v"] = "1.0";
-    fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+    // A call the community leaves unsigned (a net-disk upload) carries no "sig" at all, as the client sends it.
+    if (auto sig = CommunitySigning::sig(*CommunitySigning::find(path), fields))
+        fields["sig"] = *sig;
     return call(ServerConfig::kCommunityBaseURL, "GET", path, fields);
 }
 
@@ -237,7 +239,9 @@ Json ServiceFixture::communityUpload(
 {
     fields["access_token"] = token;
     fields["v"] = "1.0";
-    fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+    // A call the community leaves unsigned (a net-disk upload) carries no "sig" at all, as the client sends it.
+    if (auto sig = CommunitySigning::sig(*CommunitySigning::find(path), fields))
+        fields["sig"] = *sig;
     std::string body;
     for (const auto& [name, value] : fields)
         body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
