@@ -1,9 +1,11 @@
 #include "widgets/GlintTextView.h"
 
 #include "widgets/GlintTextEmojiRun.h"
+#include "widgets/GlintTextImageRun.h"
 #include "widgets/GlintTextTokenRun.h"
 #include "widgets/GlintTextURLRun.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Touch.h"
@@ -15,7 +17,10 @@ namespace hs {
 
 namespace {
 
-// How many characters from the line's start are drawn within `width`.
+// How many characters from the line's start are drawn within `width`; the
+// first cluster at least, however wide (a line of less cut a surrogate pair
+// or a joined emoji in two, and the rest of the text was laid out again for
+// each unit of it).
 size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width)
 {
     std::vector<platform::TextLayoutLine::Cluster> byText = line.clusters;
@@ -23,11 +28,33 @@ size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width)
         [](const auto& a, const auto& b) { return a.characters.location < b.characters.location; });
     size_t within = 0;
     for (const auto& cluster : byText) {
-        if (cluster.x + cluster.width > width + 1e-6)
+        const size_t end = cluster.characters.location + cluster.characters.length - line.range.location;
+        if (within > 0 && cluster.x + cluster.width > width + 1e-6)
             break;
-        within = cluster.characters.location + cluster.characters.length - line.range.location;
+        within = end;
     }
     return within;
+}
+
+// The analysed text as laid out: each picture's blank as the object
+// replacement character. A blank hangs past the line's edge where the line
+// wraps, and so did the picture drawn over it (an emoticon at a line's end
+// reached past the view); a picture takes its room as a character does.
+std::string glintLaidOutText(
+    const std::string& analysed, const std::vector<std::shared_ptr<GlintTextBaseRun>>& runs)
+{
+    std::u16string units;
+    for (const auto& run : runs) {
+        if (!dynamic_cast<const GlintTextImageRun*>(run.get()))
+            continue;
+        if (units.empty())
+            units = platform::Utf16::toUtf16(analysed);
+        const platform::TextRange range = run->range();
+        for (size_t at = range.location; at < range.location + range.length && at < units.size(); ++at)
+            if (units[at] == u' ')
+                units[at] = u'\uFFFC';
+    }
+    return units.empty() ? analysed : platform::Utf16::fromUtf16(units);
 }
 
 // The left and right ends (from the line's origin) of what the line draws of `range`.
@@ -158,7 +185,7 @@ void GlintTextView::relayout()
     platform::TextAttributes base;
     base.font = font_;
     base.color = textColor_;
-    platform::AttributedString text(textAnalyzed_, base);
+    platform::AttributedString text(glintLaidOutText(textAnalyzed_, runs_), base);
     for (auto& run : runs_)
         run->replaceTextWithAttributedString(text);
 
@@ -190,9 +217,13 @@ void GlintTextView::relayout()
         platform::TextLayoutLine line = layout.line({start, count});
         // The engine may let the line reach past the edge (a piece that cannot be
         // broken): keep the characters drawn within it, found in one pass over the
-        // line, not one layout a character. Blanks at the break may hang past it.
-        while (count > 1 && line.width - line.trailingWhitespaceWidth > width + 1e-6) {
-            count = std::min(count - 1, std::max<size_t>(1, glintCharactersWithin(line, width)));
+        // line, not one layout a character; a cluster wider than the line is a
+        // line of its own. Blanks at the break may hang past it.
+        while (line.width - line.trailingWhitespaceWidth > width + 1e-6) {
+            const size_t within = std::min(count, glintCharactersWithin(line, width));
+            if (within == 0 || within >= count)
+                break;
+            count = within;
             line = layout.line({start, count});
         }
         x0 = line.penOffsetForFlush(0, width);
@@ -216,10 +247,6 @@ void GlintTextView::relayout()
                 const double x = x0 + line.offsetForIndex(at);
                 // Lower edge kPictureDrop - descent below the baseline.
                 const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
-                // A picture at a line's end stands on a blank, which hangs past
-                // the line's width: the line reaches as far as the picture.
-                if (run->type() == GlintTextBaseRun::Emoji)
-                    widestLine_ = std::max(widestLine_, rect.maxX() - x0);
                 if (run->drawRunWithRect(rect, *this) && run->isResponseTouch()) {
                     runRects_.emplace_back(rect, run);
                     drewPicture.push_back(run.get());
