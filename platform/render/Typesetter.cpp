@@ -2,6 +2,7 @@
 
 #include "platform/render/TextLayoutState.h"
 #include "platform/render/TextPieces.h"
+#include "platform/render/TextUtf.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace {
 
 bool isLineEnd(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
+    return c == u'\n' || c == u'\r' || c == u'\u2029' || TextUtf::isLineSeparator(c);
 }
 
 } // namespace
