@@ -467,7 +467,9 @@ std::vector<std::string> layoutLines(const GlintTextView& view, double width)
 // same lines, whatever stands at a line's end: blanks before a line end hang
 // past it as they do where a line wraps, and an emoticon's picture is drawn
 // inside the view. The lines the whole text takes at the widest are the
-// bubble's, and no picture reaches past its text view.
+// bubble's, and no picture reaches past its text view. A text with nothing
+// wide to draw (zero-width spaces, blanks) still gets a text view that shows
+// its line (one of no width laid none out).
 TEST(BubbleGeometry, ABubbleShowsTheLinesItWasMeasuredWith)
 {
     using testsupport::repeated;
@@ -496,6 +498,9 @@ TEST(BubbleGeometry, ABubbleShowsTheLinesItWasMeasuredWith)
         {zwjChain + " \nok", {}},
         {"👨‍👩‍👧‍👦 " + zwjChain, {}},
         {repeated("😀", 40) + " \n😀", {}},
+        // Nothing wide to draw: the text view is a line's height wide, not 0.
+        {"\u200B\u200B\u200B", {"\u200B\u200B\u200B"}},
+        {"   ", {""}},
     };
     for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
         for (const Case& c : cases) {
@@ -506,6 +511,7 @@ TEST(BubbleGeometry, ABubbleShowsTheLinesItWasMeasuredWith)
             bubble->configureCellWithMessage(message);
             bubble->layoutIfNeeded();
             const GlintTextView& shown = bubble->displayTextView();
+            EXPECT_GT(shown.bounds().width(), 0);
             const std::vector<std::string> lines = shownLines(shown);
             if (!c.lines.empty()) {
                 EXPECT_EQ(lines, c.lines);
