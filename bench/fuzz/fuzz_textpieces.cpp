@@ -86,7 +86,7 @@ bool isBlank(char16_t c)
 
 bool isLineEnd(char16_t c)
 {
-    return UnbrokenRuns::endsParagraph(c) || UnbrokenRuns::forcesLineBreak(c);
+    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
 }
 
 bool isRightToLeft(char16_t c)

@@ -16,7 +16,7 @@ bool piecesUnbounded(double v)
 
 bool piecesIsLineEnd(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == u'\u2029' || UnbrokenRuns::forcesLineBreak(c);
+    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
 }
 
 ParagraphStyle::LineBreak piecesLineBreak(
@@ -57,7 +57,7 @@ std::size_t piecesWindowEnd(
     if (stop < end && stop > start) {
         // A paragraph's end straight after a line separator ends the separator's
         // line (the paragraph has no line after it): the window takes it along.
-        if (UnbrokenRuns::forcesLineBreak(units[stop - 1]) && UnbrokenRuns::endsParagraph(units[stop]))
+        if (units[stop - 1] == u'\u2028' && UnbrokenRuns::endsParagraph(units[stop]))
             stop += units[stop] == u'\r' && stop + 1 < end && units[stop + 1] == u'\n' ? 2 : 1;
         else if (units[stop] == u'\n' && units[stop - 1] == u'\r')
             ++stop;

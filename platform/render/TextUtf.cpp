@@ -102,8 +102,6 @@ std::string layoutOrPlainUtf8(const std::u16string& utf16, std::vector<int>& uni
             putUtf8(out, 0xFFFD);
         } else if (u == 0 && forLayout) {
             out += TextUtf::kNulStandIn;
-        } else if (forLayout && TextUtf::isLineSeparator(u)) {
-            putUtf8(out, 0x2028);
         } else {
             putUtf8(out, u);
         }

@@ -17,17 +17,9 @@ public:
     // are U+0000's (a character of its own, a combining mark to line breaking,
     // boundary-neutral to direction), so it lays out and measures as U+0000
     // would; its box is drawn with U+0000's code (TextLayoutState).
-    // VT, FF and NEL end a line inside their paragraph as U+2028 does (the
-    // text's own line ends), so they are given as U+2028: pango draws them as
-    // boxes and takes no break there.
     // `unitToByte` gets, for each unit and one past the end, the byte offset of
     // the code point the unit belongs to.
     static constexpr char kNulStandIn = '\x01';
-    // A line end inside a paragraph: U+2028, VT, FF, NEL.
-    static constexpr bool isLineSeparator(char32_t c)
-    {
-        return c == 0x2028 || c == 0x0B || c == 0x0C || c == 0x85;
-    }
     static std::string toLayoutUtf8(const std::u16string& utf16);
     static std::string toLayoutUtf8(const std::u16string& utf16, std::vector<int>& unitToByte);
     // The code points in `length` bytes of well-formed UTF-8, a NUL byte counting as one.

@@ -2,7 +2,6 @@
 
 #include "platform/render/TextLayoutState.h"
 #include "platform/render/TextPieces.h"
-#include "platform/render/TextUtf.h"
 
 #include <algorithm>
 
@@ -12,7 +11,7 @@ namespace {
 
 bool isLineEnd(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == u'\u2029' || TextUtf::isLineSeparator(c);
+    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
 }
 
 } // namespace

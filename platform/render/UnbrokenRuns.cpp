@@ -69,7 +69,7 @@ bool UnbrokenRuns::endsParagraph(char16_t c)
 
 bool UnbrokenRuns::forcesLineBreak(char32_t c)
 {
-    return TextUtf::isLineSeparator(c);
+    return c == 0x2028 || c == 0x000B || c == 0x000C || c == 0x0085;
 }
 
 bool UnbrokenRuns::paragraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end, bool* atEnd)

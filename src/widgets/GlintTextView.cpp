@@ -10,30 +10,45 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Touch.h"
 
+#include <unicode/ubrk.h>
+
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace hs {
 
 namespace {
 
-// How many characters from the line's start are drawn within `width`; the
-// first cluster at least, however wide (a line of less cut a surrogate pair
-// or a joined emoji in two, and the rest of the text was laid out again for
-// each unit of it).
-size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width)
+// How many of the line's units (`units`) are drawn within `width`, up to
+// where a character ends (a grapheme cluster: a letter with its marks, a
+// chain of joined emoji); the first character at least, however wide. A line
+// of less cut a surrogate pair or a family of emoji in two, and each cut
+// inside a character laid the rest of the text out again: a chain of 2,000
+// units of joined emoji, whose glyphs each stand apart, took seconds.
+size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width, std::u16string_view units)
 {
     std::vector<platform::TextLayoutLine::Cluster> byText = line.clusters;
     std::sort(byText.begin(), byText.end(),
         [](const auto& a, const auto& b) { return a.characters.location < b.characters.location; });
     size_t within = 0;
     for (const auto& cluster : byText) {
-        const size_t end = cluster.characters.location + cluster.characters.length - line.range.location;
-        if (within > 0 && cluster.x + cluster.width > width + 1e-6)
+        if (cluster.x + cluster.width > width + 1e-6)
             break;
-        within = end;
+        within = cluster.characters.location + cluster.characters.length - line.range.location;
     }
-    return within;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> characters(
+        ubrk_open(
+            UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), &status),
+        &ubrk_close);
+    if (U_FAILURE(status))
+        return std::max<size_t>(within, 1);
+    int32_t end = within == 0 ? 0 : ubrk_preceding(characters.get(), int32_t(within) + 1);
+    if (end == UBRK_DONE || end <= 0)
+        end = ubrk_following(characters.get(), 0);
+    return end == UBRK_DONE ? units.size() : size_t(end);
 }
 
 // The analysed text as laid out: each picture's blank as the object
@@ -193,6 +208,7 @@ void GlintTextView::relayout()
     const double ascender = platform::TextLayout::ascender(font_);
     const double descender = platform::TextLayout::descender(font_);
     const platform::TextLayout layout(text, base);
+    std::u16string units; // the text's units, once a line is found to overflow
     double y = bounds().y() + ascender;
     double x0 = 0;
     std::vector<PlacedLine> placed;
@@ -220,7 +236,10 @@ void GlintTextView::relayout()
         // line, not one layout a character; a cluster wider than the line is a
         // line of its own. Blanks at the break may hang past it.
         while (line.width - line.trailingWhitespaceWidth > width + 1e-6) {
-            const size_t within = std::min(count, glintCharactersWithin(line, width));
+            if (units.empty())
+                units = platform::Utf16::toUtf16(text.string());
+            const size_t within = std::min(
+                count, glintCharactersWithin(line, width, std::u16string_view(units).substr(start, count)));
             if (within == 0 || within >= count)
                 break;
             count = within;

@@ -159,26 +159,6 @@ std::pair<std::vector<std::string>, std::vector<std::string>> frameAndTypesetter
 
 } // namespace
 
-// A line end inside a paragraph ends its line in both layouts, whichever the
-// text holds: U+2028, VT, FF or NEL (pango ended a line only at U+2028, and
-// drew the others as boxes in the middle of the line).
-TEST(Typesetter, EveryLineEndInsideAParagraphEndsItsLine)
-{
-    for (const char* end : {"\u2028", "\v", "\f", "\u0085"}) {
-        SCOPED_TRACE(end);
-        const std::string text = std::string("好的") + end + "明天 see you" + end + end + "ok";
-        for (double width : {1000.0, 60.0}) {
-            const auto [framed, suggested] = frameAndTypesetterLines(text, width);
-            EXPECT_EQ(framed, suggested);
-            if (width > 100) {
-                const std::vector<std::string> lines
-                    = {std::string("好的") + end, "明天 see you" + std::string(end), end, "ok"};
-                EXPECT_EQ(framed, lines);
-            }
-        }
-    }
-}
-
 // Blanks before a line end hang past the line's edge where they would wrap the
 // line, as blanks where a line wraps do: at the width of its letters a line
 // keeps its words, however many blanks follow them. Where the line does not

@@ -96,8 +96,8 @@ struct Shape {
 std::vector<Shape> shapes()
 {
     std::vector<Shape> all;
-    const std::pair<const char*, const char*> lineEnds[] = {{"\\n", "\n"}, {"\\r", "\r"}, {"\\r\\n", "\r\n"},
-        {"U+2028", "\u2028"}, {"U+2029", "\u2029"}, {"VT", "\v"}, {"FF", "\f"}, {"NEL", "\u0085"}};
+    const std::pair<const char*, const char*> lineEnds[]
+        = {{"\\n", "\n"}, {"\\r", "\r"}, {"\\r\\n", "\r\n"}, {"U+2028", "\u2028"}, {"U+2029", "\u2029"}};
     for (const auto& [name, end] : lineEnds) {
         const std::string e = end;
         all.push_back({"a run, " + std::string(name), repeated("abc", 60) + e + "谢谢"});

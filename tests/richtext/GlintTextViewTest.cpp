@@ -296,8 +296,9 @@ std::vector<std::u16string> lineUnits(const GlintTextView& view)
 // However narrow the view, a line holds one whole character at least: a
 // surrogate pair or a family of joined emoji is never cut in two (a line of
 // one UTF-16 unit split the pairs, and the rest of the text was laid out again
-// for each unit), and a chain of joined emoji wider than the view wraps where
-// its characters end. Every character is on one line, in order.
+// for each unit, or for each cut inside a chain of joined emoji), and a chain
+// of joined emoji, one character, is a line of its own however wide. Every
+// character is on one line, in order.
 TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
 {
     const std::string family = "👨‍👩‍👧‍👦";
@@ -316,8 +317,8 @@ TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
         {families, 0.5, std::vector<std::string>(20, family)},
         {"😀😀😀", 3, {"😀", "😀", "😀"}},
         {"a😀b", 1, {"a", "😀", "b"}},
-        {chain, 100, {}},
-        {chain, 9, {}},
+        {chain, 100, {chain}},
+        {chain, 9, {chain}},
         {"ok " + chain + " ok", 100, {}},
     };
     for (const auto& c : cases) {
@@ -341,11 +342,10 @@ TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
     }
 }
 
-// A line end inside a paragraph (U+2028, VT, FF, NEL) ends the view's line as
-// "\n" does.
+// A line end inside a paragraph (U+2028) ends the view's line as "\n" does.
 TEST(GlintTextView, EveryLineEndEndsALine)
 {
-    for (const char* end : {"\n", "\u2028", "\v", "\f", "\u0085"}) {
+    for (const char* end : {"\n", "\u2028"}) {
         SCOPED_TRACE(end);
         GlintTextView view(Rect(0, 0, 200, 0));
         view.setText(std::string("好的") + end + "明天[微笑]见");
