@@ -1,12 +1,12 @@
 // What hostile texts cost where a person sees them: a text of NULs among
-// letters (" " + NUL + a thousand "y", repeated), one of NULs only, and line
+// letters (" " + NUL + a thousand "y", repeated), one of NULs only, line
 // ends inside a paragraph before a closing quote and a right-to-left letter,
-// in a class feed row, a chat bubble, a received chat message shown in its open
-// conversation, and laid out at widths of one character or less. Counted: the
-// main thread's processor time of its longest turn (a row or a bubble measured,
-// laid out and drawn is one turn) and the process's peak memory: run one
-// benchmark a process (--benchmark_filter) to read the peak as its own.
-// The stores and the community look-up log to standard error: run with 2>/dev/null.
+// one chain of joined emoji ("👩" + ZWJ "👩" …: 4,700 bytes are 2,000 UTF-16
+// units, 46,700 bytes 20,000) and lines ending in sixty blanks, in a class feed row, a chat bubble, a
+// received chat message shown in its open conversation, and laid out at widths of one character or less.
+// Counted: the main thread's processor time of its longest turn (a row or a bubble measured, laid out and
+// drawn is one turn) and the process's peak memory: run one benchmark a process (--benchmark_filter) to read
+// the peak as its own. The stores and the community look-up log to standard error: run with 2>/dev/null.
 #include "chat/MessageDisplayViewController.h"
 #include "chat/QVMessageTableViewCell.h"
 #include "classspace/ClassDiscussionCell.h"
@@ -49,8 +49,17 @@ std::string hostileText(long kind, std::size_t bytes)
     case 1: // NULs only
         unit = std::string(1024, '\0');
         break;
-    default: // line ends inside a paragraph before a closing quote
+    case 2: // line ends inside a paragraph before a closing quote
         unit = "\u0085”ب\v”ب\f”ب";
+        break;
+    case 3: { // one chain of joined emoji
+        std::string text = "👩";
+        while (text.size() + 7 <= bytes)
+            text += "\u200D👩";
+        return text;
+    }
+    default: // lines that end in blanks
+        unit = "See you tomorrow" + std::string(60, ' ') + "\n第一行 \n";
         break;
     }
     std::string text;
@@ -182,6 +191,8 @@ void hostileKinds(benchmark::internal::Benchmark* bench)
 {
     bench->ArgNames({"kind", "bytes"})
         ->ArgsProduct({{0, 1, 2}, {3003, 1 << 20}})
+        ->ArgsProduct({{3}, {3507, 4700, 7000, 46700}})
+        ->ArgsProduct({{4}, {3003, 65536}})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
 }
@@ -192,11 +203,14 @@ BENCHMARK(BM_HostileTextBubble)->Apply(hostileKinds);
 BENCHMARK(BM_HostileTextReceived)
     ->ArgNames({"kind", "bytes"})
     ->ArgsProduct({{0, 1, 2}, {3003, 65536}})
+    ->ArgsProduct({{3}, {4700, 7000}})
+    ->ArgsProduct({{4}, {3003}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_HostileTextNarrow)
     ->ArgNames({"kind", "bytes", "width"})
     ->ArgsProduct({{0, 1, 2}, {3003, 65536}, {0, 9}})
+    ->ArgsProduct({{3}, {4700, 46700}, {9, 176}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -147,7 +147,8 @@ void BM_TextOfMegabytes(benchmark::State& state)
 BENCHMARK(BM_TextOfMegabytes)->Args({1, 0})->Args({1, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A downloaded .txt of hostile bytes: a megabyte of zeros (0), a sparse file
-// of 10 GB that reads as zeros (1), a megabyte of random bytes (2).
+// of 10 GB that reads as zeros (1), a megabyte of random bytes (2), one chain
+// of joined emoji of 2,000 UTF-16 units (3) and of 20,000 (4).
 void BM_TextOfHostileBytes(benchmark::State& state)
 {
     std::string path;
@@ -162,6 +163,14 @@ void BM_TextOfHostileBytes(benchmark::State& state)
             return;
         }
         break;
+    case 3:
+    case 4: {
+        std::string chain = "👩";
+        for (int i = 0; i < (state.range(0) == 3 ? 666 : 6666); ++i)
+            chain += "\u200D👩";
+        path = downloaded("表情.txt", chain);
+        break;
+    }
     default: {
         std::mt19937 random(117);
         std::string bytes(1 << 20, '\0');
@@ -180,7 +189,14 @@ void BM_TextOfHostileBytes(benchmark::State& state)
     }
     ::unlink(path.c_str());
 }
-BENCHMARK(BM_TextOfHostileBytes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextOfHostileBytes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A downloaded .txt as much as the preview reads (4 KB and the byte that
 // says the file goes on) in each encoding it tells apart, and short ones:

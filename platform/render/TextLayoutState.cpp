@@ -368,6 +368,64 @@ std::vector<std::pair<int, int>> blanksSplitAtWraps(const TextLayoutState& state
     return runs;
 }
 
+// A run of blanks that ends a line of the text: before a line end, or at the
+// text's end when that ends the text's last line. `paragraph` is where the
+// text's line that it ends starts.
+struct EndBlanks {
+    int paragraph = 0;
+    int from = 0;
+    int to = 0;
+};
+
+// Pango lets blanks hang past the line's edge where a line wraps, but makes
+// those before a line end fit: a line that fits to its last letter wrapped a
+// word early ("See you / tomorrow " at the width of "See you tomorrow"), and
+// sixty of them took lines of their own, so a text measured by its lines'
+// widths (blanks at their ends hanging) did not keep its lines at that width.
+// The runs of such blanks in a line of the text that wraps: in one that does
+// not, letting them hang changes nothing (and a caret after them keeps moving
+// as they are typed).
+std::vector<EndBlanks> blanksBeforeLineEnds(const TextLayoutState& state, bool textEndEndsLine)
+{
+    const std::vector<PangoLayoutLine*>& lines = state.lines;
+    const std::string& utf8 = state.utf8;
+    const int size = int(utf8.size());
+    const auto blankAt = [&state, &utf8](int byte) {
+        return isBlank(utf8[std::size_t(byte)])
+            && (state.runs.empty() || !state.runs[state.runAtByte(byte)].attributes.runDelegate);
+    };
+    // The index of the layout's line holding `byte`.
+    const auto lineOf = [&lines](int byte) {
+        auto after = std::upper_bound(lines.begin(), lines.end(), byte,
+            [](int at, const PangoLayoutLine* line) { return at < line->start_index; });
+        return std::size_t(std::max<std::ptrdiff_t>(0, std::prev(after) - lines.begin()));
+    };
+    std::vector<EndBlanks> runs;
+    int paragraph = 0;
+    for (int at = 0; at <= size && !lines.empty();) {
+        const bool textEnd = at == size;
+        const gunichar c = textEnd ? 0 : charAt(utf8, at);
+        const bool lineEnd = c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+        if (lineEnd || (textEnd && textEndEndsLine)) {
+            int from = at;
+            while (from > paragraph && blankAt(from - 1))
+                --from;
+            if (from < at) {
+                const std::size_t first = lineOf(from);
+                const bool wrapped = first > 0 && wrapsFrom(state, lines[first - 1], lines[first]);
+                if (wrapped || lineOf(at - 1) != first)
+                    runs.push_back({paragraph, from, at});
+            }
+        }
+        if (textEnd)
+            break;
+        at = nextChar(utf8, at);
+        if (lineEnd)
+            paragraph = at;
+    }
+    return runs;
+}
+
 // A run without breaks wider than the line is cut where UnbrokenRuns cuts it,
 // whether laid out in one layout or in pieces: each of its full lines is kept
 // unbroken (pango's breaks inside are taken away), so pango can wrap it only at
@@ -677,6 +735,47 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
             pango_attr_list_unref(glued);
             state->lines = linesOf(layout);
         };
+        // Blanks before a line end hang where that changes the lines of their
+        // text's line (blanksBeforeLineEnds): laid out once with all of them
+        // hanging, those whose line wraps as before get their width back.
+        const std::vector<EndBlanks> endBlanks = blanksBeforeLineEnds(*state, !options.continues);
+        if (!endBlanks.empty()) {
+            const auto starts = [&state](int from, int to) {
+                std::vector<int> found;
+                for (const PangoLayoutLine* line : state->lines)
+                    if (line->start_index >= from && line->start_index < to)
+                        found.push_back(line->start_index);
+                return found;
+            };
+            std::vector<std::vector<int>> before;
+            for (const EndBlanks& run : endBlanks)
+                before.push_back(starts(run.paragraph, run.to));
+            const auto hang = [](PangoAttrList* attrs, const EndBlanks& run) {
+                PangoRectangle none{0, 0, 0, 0};
+                addAttribute(attrs, pango_attr_shape_new(&none, &none), run.from, run.to);
+            };
+            PangoAttrList* trial = pango_attr_list_copy(list);
+            for (const EndBlanks& run : endBlanks)
+                hang(trial, run);
+            keepRest(trial, {});
+            pango_layout_set_attributes(layout, trial);
+            pango_attr_list_unref(trial);
+            state->lines = linesOf(layout);
+            std::size_t hanging = 0;
+            for (std::size_t i = 0; i < endBlanks.size(); ++i) {
+                if (starts(endBlanks[i].paragraph, endBlanks[i].to) == before[i])
+                    continue;
+                hang(list, endBlanks[i]);
+                ++hanging;
+            }
+            if (hanging < endBlanks.size()) {
+                PangoAttrList* final = pango_attr_list_copy(list);
+                keepRest(final, {});
+                pango_layout_set_attributes(layout, final);
+                pango_attr_list_unref(final);
+                state->lines = linesOf(layout);
+            }
+        }
         bool settled = false;
         for (int round = 0; round < 4 && !settled; ++round) {
             bool added = dropStale();

@@ -201,13 +201,18 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& whole)
     drawn.setFont(bubbleFont());
     drawn.setLineSpacing(kLineSpacing);
     drawn.setText(text);
-    const double width = std::min(std::ceil(drawn.widestLine()), std::ceil(maxWidth)) + kTextInsets;
+    // A text that draws nothing wide (zero-width spaces, blanks alone, which
+    // hang) gets a text view a line's height wide: one of no width lays no
+    // line out, and its bubble showed none.
+    const double line
+        = platform::TextLayout::ascender(bubbleFont()) - platform::TextLayout::descender(bubbleFont());
+    const double widest = drawn.widestLine() > 0 ? std::ceil(drawn.widestLine()) : std::ceil(line);
+    const double width = std::min(widest, std::ceil(maxWidth)) + kTextInsets;
     // The height is that of the lines the bubble's text view draws at its
     // width (textWidth), with a fifth of a line to spare as a one-line bubble
     // has it (layout height × 1.2); every line given its fifth left long
     // bubbles 40-50 points of empty space.
     drawn.setFrame(Rect(0, 0, textWidth(width), 0));
-    const double line = platform::TextLayout::ascender(bubbleFont()) - platform::TextLayout::descender(bubbleFont());
     return Size{width, drawn.contentHeight() + line * 0.2};
 }
 

@@ -1,22 +1,33 @@
 #include "widgets/GlintTextView.h"
 
 #include "widgets/GlintTextEmojiRun.h"
+#include "widgets/GlintTextImageRun.h"
 #include "widgets/GlintTextTokenRun.h"
 #include "widgets/GlintTextURLRun.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Touch.h"
 
+#include <unicode/ubrk.h>
+
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace hs {
 
 namespace {
 
-// How many characters from the line's start are drawn within `width`.
-size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width)
+// How many of the line's units (`units`) are drawn within `width`, up to
+// where a character ends (a grapheme cluster: a letter with its marks, a
+// chain of joined emoji); the first character at least, however wide. A line
+// of less cut a surrogate pair or a family of emoji in two, and each cut
+// inside a character laid the rest of the text out again: a chain of 2,000
+// units of joined emoji, whose glyphs each stand apart, took seconds.
+size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width, std::u16string_view units)
 {
     std::vector<platform::TextLayoutLine::Cluster> byText = line.clusters;
     std::sort(byText.begin(), byText.end(),
@@ -27,7 +38,38 @@ size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width)
             break;
         within = cluster.characters.location + cluster.characters.length - line.range.location;
     }
-    return within;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> characters(
+        ubrk_open(
+            UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), &status),
+        &ubrk_close);
+    if (U_FAILURE(status))
+        return std::max<size_t>(within, 1);
+    int32_t end = within == 0 ? 0 : ubrk_preceding(characters.get(), int32_t(within) + 1);
+    if (end == UBRK_DONE || end <= 0)
+        end = ubrk_following(characters.get(), 0);
+    return end == UBRK_DONE ? units.size() : size_t(end);
+}
+
+// The analysed text as laid out: each picture's blank as the object
+// replacement character. A blank hangs past the line's edge where the line
+// wraps, and so did the picture drawn over it (an emoticon at a line's end
+// reached past the view); a picture takes its room as a character does.
+std::string glintLaidOutText(
+    const std::string& analysed, const std::vector<std::shared_ptr<GlintTextBaseRun>>& runs)
+{
+    std::u16string units;
+    for (const auto& run : runs) {
+        if (!dynamic_cast<const GlintTextImageRun*>(run.get()))
+            continue;
+        if (units.empty())
+            units = platform::Utf16::toUtf16(analysed);
+        const platform::TextRange range = run->range();
+        for (size_t at = range.location; at < range.location + range.length && at < units.size(); ++at)
+            if (units[at] == u' ')
+                units[at] = u'\uFFFC';
+    }
+    return units.empty() ? analysed : platform::Utf16::fromUtf16(units);
 }
 
 // The left and right ends (from the line's origin) of what the line draws of `range`.
@@ -158,7 +200,7 @@ void GlintTextView::relayout()
     platform::TextAttributes base;
     base.font = font_;
     base.color = textColor_;
-    platform::AttributedString text(textAnalyzed_, base);
+    platform::AttributedString text(glintLaidOutText(textAnalyzed_, runs_), base);
     for (auto& run : runs_)
         run->replaceTextWithAttributedString(text);
 
@@ -166,6 +208,7 @@ void GlintTextView::relayout()
     const double ascender = platform::TextLayout::ascender(font_);
     const double descender = platform::TextLayout::descender(font_);
     const platform::TextLayout layout(text, base);
+    std::u16string units; // the text's units, once a line is found to overflow
     double y = bounds().y() + ascender;
     double x0 = 0;
     std::vector<PlacedLine> placed;
@@ -190,9 +233,16 @@ void GlintTextView::relayout()
         platform::TextLayoutLine line = layout.line({start, count});
         // The engine may let the line reach past the edge (a piece that cannot be
         // broken): keep the characters drawn within it, found in one pass over the
-        // line, not one layout a character. Blanks at the break may hang past it.
-        while (count > 1 && line.width - line.trailingWhitespaceWidth > width + 1e-6) {
-            count = std::min(count - 1, std::max<size_t>(1, glintCharactersWithin(line, width)));
+        // line, not one layout a character; a cluster wider than the line is a
+        // line of its own. Blanks at the break may hang past it.
+        while (line.width - line.trailingWhitespaceWidth > width + 1e-6) {
+            if (units.empty())
+                units = platform::Utf16::toUtf16(text.string());
+            const size_t within = std::min(
+                count, glintCharactersWithin(line, width, std::u16string_view(units).substr(start, count)));
+            if (within == 0 || within >= count)
+                break;
+            count = within;
             line = layout.line({start, count});
         }
         x0 = line.penOffsetForFlush(0, width);
@@ -216,10 +266,6 @@ void GlintTextView::relayout()
                 const double x = x0 + line.offsetForIndex(at);
                 // Lower edge kPictureDrop - descent below the baseline.
                 const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
-                // A picture at a line's end stands on a blank, which hangs past
-                // the line's width: the line reaches as far as the picture.
-                if (run->type() == GlintTextBaseRun::Emoji)
-                    widestLine_ = std::max(widestLine_, rect.maxX() - x0);
                 if (run->drawRunWithRect(rect, *this) && run->isResponseTouch()) {
                     runRects_.emplace_back(rect, run);
                     drewPicture.push_back(run.get());

@@ -87,8 +87,10 @@ public:
     // How far down from the top the lines and pictures reach, as drawn.
     double contentHeight() const;
     // The width of the widest line as drawn, its pictures included and the
-    // blanks hanging at its end left out: the narrowest bounds that lay the
-    // text out in the same lines.
+    // blanks hanging at its end left out (at a wrap, and before a line end
+    // where they would wrap it): the narrowest bounds that lay the text out in
+    // the same lines. A picture takes its room as a character does, and never
+    // hangs past the edge.
     double widestLine() const
     {
         laidOut();

@@ -5,6 +5,7 @@
 #include "widgets/GlintTextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/BadgeView.h"
 #include "platform/ui/Button.h"
@@ -19,6 +20,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace hs;
 using platform::ChatKitMessage;
@@ -425,5 +428,104 @@ TEST(BubbleGeometry, AStretchedBubbleShowsNoSeamAtEitherScale)
                     seams += !same(at(x, bubble.y() + 30));
                 EXPECT_EQ(seams, 0) << "pixels lighter or darker than the fill across the bubble";
             }
+    }
+}
+
+namespace {
+
+// The characters of each line a text view draws, blanks and line ends closing
+// the line left out (they hang past its end or end it).
+std::vector<std::string> shownLines(const GlintTextView& view)
+{
+    std::vector<std::string> lines;
+    const auto& placed = view.lines(); // laid out first: the drawn text is the layout's
+    const std::u16string drawn = platform::Utf16::toUtf16(view.drawnText().string());
+    const std::u16string closing = u" \t\n\r\v\f\u0085\u2028\u2029";
+    for (const auto& at : placed) {
+        std::u16string line = drawn.substr(at.range.location, at.range.length);
+        while (!line.empty() && closing.find(line.back()) != std::u16string::npos)
+            line.pop_back();
+        lines.push_back(platform::Utf16::fromUtf16(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> layoutLines(const GlintTextView& view, double width)
+{
+    GlintTextView whole(Rect(0, 0, width, 0));
+    whole.setMaxShownLength(QVMessageBubbleView::kMaxShownLength);
+    whole.setFont(view.font());
+    whole.setLineSpacing(view.lineSpacing());
+    whole.setText(view.text());
+    return shownLines(whole);
+}
+
+} // namespace
+
+// A text bubble is as wide as the widest line of its text laid out at the
+// widest a bubble goes; at that width its text view lays the text out in the
+// same lines, whatever stands at a line's end: blanks before a line end hang
+// past it as they do where a line wraps, and an emoticon's picture is drawn
+// inside the view. The lines the whole text takes at the widest are the
+// bubble's, and no picture reaches past its text view. A text with nothing
+// wide to draw (zero-width spaces, blanks) still gets a text view that shows
+// its line (one of no width laid none out).
+TEST(BubbleGeometry, ABubbleShowsTheLinesItWasMeasuredWith)
+{
+    using testsupport::repeated;
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines; // when known beforehand
+    };
+    const std::string zwjChain = "👩" + repeated("\u200D👩", 60);
+    const std::vector<Case> cases = {
+        {"See you tomorrow \nok", {"See you tomorrow", "ok"}},
+        {"第一行 \n第二行", {"第一行", "第二行"}},
+        {"See you tomorrow" + std::string(60, ' ') + "\nok", {"See you tomorrow", "ok"}},
+        {"See you tomorrow \t \r\nok  ", {"See you tomorrow", "ok"}},
+        {"好的 ", {"好的"}},
+        {"明天 \n 后天  \n\n大后天   ", {"明天", " 后天", "", "大后天"}},
+        {"a \u2028b  \u2029c ", {"a", "b", "c"}},
+        {"下午三点家长会，请准时参加。 \n谢谢 ", {}},
+        {"请看 www.school.cn/notes  \n好的", {}},
+        {repeated("see the notes ", 6) + " \n" + repeated("家", 20) + "  ", {}},
+        {"好的[微笑]", {}},
+        {repeated("好的[微笑]", 12), {}},
+        {repeated("[微笑]", 30), {}},
+        {"明天上午九点开家长会[色][色] \n[微笑] ", {}},
+        {repeated("家长会", 3) + "[微笑]" + repeated("请准时", 3), {}},
+        {repeated("abc", 80) + " \nx", {}},
+        {zwjChain + " \nok", {}},
+        {"👨‍👩‍👧‍👦 " + zwjChain, {}},
+        {repeated("😀", 40) + " \n😀", {}},
+        // Nothing wide to draw: the text view is a line's height wide, not 0.
+        {"\u200B\u200B\u200B", {"\u200B\u200B\u200B"}},
+        {"   ", {""}},
+    };
+    for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.substr(0, 40) + (side == ChatKitMessage::Sending ? " sent" : " received"));
+            const ChatKitMessage message = geometryMessage(ChatKitMessage::Text, side, c.text);
+            const double height = QVMessageBubbleView::calculateCellHeightWithMessage(message);
+            auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, height), message);
+            bubble->configureCellWithMessage(message);
+            bubble->layoutIfNeeded();
+            const GlintTextView& shown = bubble->displayTextView();
+            EXPECT_GT(shown.bounds().width(), 0);
+            const std::vector<std::string> lines = shownLines(shown);
+            if (!c.lines.empty()) {
+                EXPECT_EQ(lines, c.lines);
+            }
+            EXPECT_EQ(lines, layoutLines(shown, 320 * 0.55));
+            EXPECT_EQ(lines, layoutLines(shown, shown.bounds().width()));
+            for (const auto& picture : shown.pictureViews()) {
+                if (picture->isHidden())
+                    continue;
+                EXPECT_GE(picture->frame().origin.x, -0.5);
+                EXPECT_LE(picture->frame().maxX(), shown.bounds().width() + 0.5);
+            }
+            // Every line shows, none cut off below.
+            EXPECT_LE(shown.contentHeight(), shown.bounds().height() + 0.5);
+        }
     }
 }

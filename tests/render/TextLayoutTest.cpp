@@ -135,6 +135,63 @@ TEST(Typesetter, SuggestsBreaksThatCoverTheText)
     EXPECT_LT(setter.suggestLineBreak(0, 30), 16u);
 }
 
+namespace {
+
+// The lines of `text` at `width`: as a frame lays the whole text out, and as a
+// view that asks the typesetter for one line after the other.
+std::pair<std::vector<std::string>, std::vector<std::string>> frameAndTypesetterLines(
+    const std::string& text, double width)
+{
+    const AttributedText attributed = withFont(text);
+    std::vector<std::string> framed;
+    const TextFrame frame = Framesetter(attributed).createFrame({}, {0, 0, width, 10000});
+    for (const TextLine& line : frame.lines())
+        framed.push_back(attributed.substring(line.stringRange()).string());
+    std::vector<std::string> suggested;
+    const Typesetter setter(attributed);
+    for (std::size_t start = 0; start < attributed.length();) {
+        const std::size_t count = setter.suggestLineBreak(start, width);
+        suggested.push_back(attributed.substring({start, count}).string());
+        start += count;
+    }
+    return {framed, suggested};
+}
+
+} // namespace
+
+// Blanks before a line end hang past the line's edge where they would wrap the
+// line, as blanks where a line wraps do: at the width of its letters a line
+// keeps its words, however many blanks follow them. Where the line does not
+// wrap they keep their width: a caret after them moves as they are typed.
+TEST(Typesetter, BlanksBeforeALineEndHangWhereTheyWouldWrapTheLine)
+{
+    const double width = TextMeasurer::sizeOf("See you tomorrow", kFont).width;
+    const std::string blanks60(60, ' ');
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"See you tomorrow \nok", {"See you tomorrow \n", "ok"}},
+        {"See you tomorrow" + blanks60 + "\nok", {"See you tomorrow" + blanks60 + "\n", "ok"}},
+        {"See you tomorrow \t\u2028ok ", {"See you tomorrow \t\u2028", "ok "}},
+        {"See you tomorrow  ", {"See you tomorrow  "}},
+        {"ok\nSee you tomorrow \r\nx", {"ok\n", "See you tomorrow \r\n", "x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto [framed, suggested] = frameAndTypesetterLines(c.text, width);
+        EXPECT_EQ(framed, c.lines);
+        EXPECT_EQ(suggested, c.lines);
+    }
+    const Typesetter setter(withFont("ab  \ncd"));
+    ASSERT_EQ(setter.suggestLineBreak(0, 1000), 5u);
+    const TextLine line = setter.createLine({0, 5});
+    const std::vector<double> carets = line.caretOffsets();
+    ASSERT_GE(carets.size(), 5u);
+    EXPECT_GT(carets[3], carets[2]);
+    EXPECT_GT(carets[4], carets[3]);
+}
+
 // One typesetter answers line after line from one layout; each answer is the
 // one a layout of the rest of the text alone gives, also for a start inside a
 // line and after a change of width.

@@ -96,8 +96,8 @@ struct Shape {
 std::vector<Shape> shapes()
 {
     std::vector<Shape> all;
-    const std::pair<const char*, const char*> lineEnds[] = {
-        {"\\n", "\n"}, {"\\r", "\r"}, {"\\r\\n", "\r\n"}, {"U+2028", "\u2028"}, {"U+2029", "\u2029"}};
+    const std::pair<const char*, const char*> lineEnds[]
+        = {{"\\n", "\n"}, {"\\r", "\r"}, {"\\r\\n", "\r\n"}, {"U+2028", "\u2028"}, {"U+2029", "\u2029"}};
     for (const auto& [name, end] : lineEnds) {
         const std::string e = end;
         all.push_back({"a run, " + std::string(name), repeated("abc", 60) + e + "谢谢"});
@@ -107,12 +107,16 @@ std::vector<Shape> shapes()
             repeated("家长会改到周六下午，请准时参加。", 80) + e + "谢谢" + e + "好的"});
         all.push_back({"a rule, " + std::string(name), repeated("=", 60) + e + "第二行" + e + repeated("-", 60) + e});
         all.push_back({"words, " + std::string(name), repeated("see you at nine ", 90) + e + e + "ok"});
+        all.push_back({"blanks before line ends, " + std::string(name),
+            repeated("see you tomorrow " + e + "明天见  " + e + "ok" + std::string(40, ' ') + e, 30)});
     }
     all.push_back({"blanks after a run", repeated("abc", 40) + "      xyz"});
     all.push_back({"blanks inside a run", repeated("[", 22) + "        xyz " + repeated("(#", 30) + "   ]"});
     all.push_back({"blanks at the end", repeated("abc", 30) + "    \n" + repeated("x", 50) + "\t\t"});
     all.push_back({"combining marks", repeated("a\u0301", 17) + " " + repeated("e\u0301\u0302", 40)});
     all.push_back({"joined emoji", repeated("👨\u200D", 300) + "👨 ok"});
+    all.push_back(
+        {"a long joined chain", "👩" + repeated("\u200D👩", 700) + " ok \n👩" + repeated("\u200D👩", 40)});
     all.push_back({"families and flags", repeated("👨\u200D👩\u200D👧", 40) + repeated("🇨🇳", 30)});
     all.push_back({"right to left", repeated("שלום עולם ", 150) + "\r\n" + repeated("مرحبا بالعالم ", 20)});
     all.push_back({"mixed directions", "abc " + repeated("שלום", 80) + "\u2028" + repeated("abc", 80) + "\n" + repeated("مرحبا", 40)});

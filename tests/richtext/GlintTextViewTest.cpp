@@ -277,3 +277,81 @@ TEST(GlintTextView, AWrappedAddressIsTouchableOnEveryLine)
 }
 
 } // namespace
+
+namespace {
+
+// The characters of each line, as UTF-16 units.
+std::vector<std::u16string> lineUnits(const GlintTextView& view)
+{
+    std::vector<std::u16string> lines;
+    const auto& placed = view.lines();
+    const std::u16string drawn = Utf16::toUtf16(view.drawnText().string());
+    for (const auto& line : placed)
+        lines.push_back(drawn.substr(line.range.location, line.range.length));
+    return lines;
+}
+
+} // namespace
+
+// However narrow the view, a line holds one whole character at least: a
+// surrogate pair or a family of joined emoji is never cut in two (a line of
+// one UTF-16 unit split the pairs, and the rest of the text was laid out again
+// for each unit, or for each cut inside a chain of joined emoji), and a chain
+// of joined emoji, one character, is a line of its own however wide. Every
+// character is on one line, in order.
+TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
+{
+    const std::string family = "👨‍👩‍👧‍👦";
+    std::string families;
+    for (int i = 0; i < 20; ++i)
+        families += family;
+    std::string chain = "👩";
+    for (int i = 0; i < 200; ++i)
+        chain += "\u200D👩";
+    const struct {
+        std::string text;
+        double width;
+        std::vector<std::string> lines; // when known beforehand
+    } cases[] = {
+        {families, 9, std::vector<std::string>(20, family)},
+        {families, 0.5, std::vector<std::string>(20, family)},
+        {"😀😀😀", 3, {"😀", "😀", "😀"}},
+        {"a😀b", 1, {"a", "😀", "b"}},
+        {chain, 100, {chain}},
+        {chain, 9, {chain}},
+        {"ok " + chain + " ok", 100, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 24) + " at " + std::to_string(c.width));
+        GlintTextView view(Rect(0, 0, c.width, 0));
+        view.setText(c.text);
+        const std::vector<std::u16string> lines = lineUnits(view);
+        std::u16string joined;
+        std::vector<std::string> shown;
+        for (const std::u16string& line : lines) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_FALSE(line.front() >= 0xDC00 && line.front() <= 0xDFFF) << "a line starts inside a pair";
+            EXPECT_FALSE(line.back() >= 0xD800 && line.back() <= 0xDBFF) << "a line ends inside a pair";
+            joined += line;
+            shown.push_back(Utf16::fromUtf16(line));
+        }
+        EXPECT_EQ(joined, Utf16::toUtf16(c.text));
+        if (!c.lines.empty()) {
+            EXPECT_EQ(shown, c.lines);
+        }
+    }
+}
+
+// A line end inside a paragraph (U+2028) ends the view's line as "\n" does.
+TEST(GlintTextView, EveryLineEndEndsALine)
+{
+    for (const char* end : {"\n", "\u2028"}) {
+        SCOPED_TRACE(end);
+        GlintTextView view(Rect(0, 0, 200, 0));
+        view.setText(std::string("好的") + end + "明天[微笑]见");
+        std::vector<std::string> shown;
+        for (const std::u16string& line : lineUnits(view))
+            shown.push_back(Utf16::fromUtf16(line));
+        EXPECT_EQ(shown, (std::vector<std::string>{std::string("好的") + end, "明天\uFFFC见"}));
+    }
+}
