@@ -101,18 +101,28 @@ TEST_F(FeedTest, AnItemsPictureIsItsWebRenditionWhetherItsAddressHasAnExtensionO
     }
     openClassFeed(items);
     ASSERT_EQ(rows(), static_cast<int>(std::size(cases)));
+    // Each row's request is awaited while its row is at the top: a later row
+    // may reuse its cell, and setting that cell's picture cancels its load.
     for (int row = 0; row < rows(); ++row) {
+        const auto& c = cases[static_cast<size_t>(row)];
+        EXPECT_EQ(ClassDiscussionCell::webPictureURL(pictures.url() + c.scr), pictures.url() + c.asked)
+            << c.scr;
         feed->tableView()->scrollToRowAtIndexPath(
             platform::IndexPath::forRow(row, 0), platform::TableViewScrollPosition::Top, false);
         ui().layout();
-    }
-    ASSERT_TRUE(until([&] { return pictures.requestCount() >= std::size(cases); }));
-    for (const auto& c : cases) {
-        EXPECT_EQ(ClassDiscussionCell::webPictureURL(pictures.url() + c.scr), pictures.url() + c.asked)
+        EXPECT_TRUE(MainLoopWait::until(std::string(c.asked) + " asked for",
+            [&] {
+                const auto asked = pictures.requests();
+                return std::any_of(
+                    asked.begin(), asked.end(), [&](const auto& r) { return r.path == c.asked; });
+            },
+            [&] {
+                std::string paths;
+                for (const auto& r : pictures.requests())
+                    paths += r.path + " ";
+                return "asked for " + paths;
+            }))
             << c.scr;
-        const auto asked = pictures.requests();
-        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const auto& r) { return r.path == c.asked; }))
-            << c.scr << " asked for " << c.asked;
     }
 }
 
