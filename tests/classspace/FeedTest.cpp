@@ -2,6 +2,7 @@
 // and the load-more row, class switches, comments that go to the item chosen,
 // moods that do not depend on the list, and text that survives a failed send.
 #include "ClassSpaceFixture.h"
+#include "support/HostileReplies.h"
 
 #include "classspace/ClassDiscussionViewController.h"
 #include "classspace/CommentListViewController.h"
@@ -110,7 +111,8 @@ TEST_F(FeedTest, AnItemsPictureIsItsWebRenditionWhetherItsAddressHasAnExtensionO
         feed->tableView()->scrollToRowAtIndexPath(
             platform::IndexPath::forRow(row, 0), platform::TableViewScrollPosition::Top, false);
         ui().layout();
-        EXPECT_TRUE(MainLoopWait::until(std::string(c.asked) + " asked for",
+        EXPECT_TRUE(MainLoopWait::until(
+            std::string(c.asked) + " asked for",
             [&] {
                 const auto asked = pictures.requests();
                 return std::any_of(
@@ -261,8 +263,8 @@ TEST_F(FeedTest, AReplyForTheClassLeftBehindIsDropped)
     EXPECT_EQ(feed->classLabel()->text(), "二年级二(2)班");
     settle();
     ASSERT_TRUE(until([&] { return community.calls("api/class.getDyncamic").size() >= 3; }));
-    // Give the slow reply time to come back, then check it went nowhere.
-    MainLoopWait::until([] { return false; }, 1.0);
+    // Until the slow reply has come back (or its request was dropped), then check it went nowhere.
+    ASSERT_TRUE(testsupport::settleRequests());
     ui().runPending();
     ASSERT_EQ(feed->records().size(), 1u);
     EXPECT_EQ(feed->records()[0]->source_id, "900");
