@@ -359,7 +359,8 @@ TEST_F(SignInChainTest, ASignOutDuringTheBackgroundSignInStopsItAtItsNextStep)
     SessionSignOut::closeSessions();
 
     ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
-    platform::RunLoop::main().runUntilIdle();
+    // Until the grant's reply has come (or its request was dropped) and run.
+    ASSERT_TRUE(testsupport::settleRequests());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(signInScreens, 0);
     EXPECT_FALSE(CommunityClient::sharedClient().access_token()) << "the grant signed the user in again";

@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/FakeCommandServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,7 @@ TEST_F(HuoDongClientTest, RepliesBecomeRecordsWhateverTheirResultAndOnlyUnreadab
     // Without a callback the reply is dropped quietly.
     client.getAllActs(nullptr);
     ASSERT_TRUE(MainLoopWait::until([&] { return !terminal.commands("getacts").empty(); }));
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(testsupport::settleRequests());
 }
 
 TEST_F(HuoDongClientTest, TheClassIsReadAtEachRequest)

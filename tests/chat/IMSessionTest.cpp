@@ -13,6 +13,7 @@
 #include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeChatServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
 
@@ -169,7 +170,7 @@ TEST_F(IMSessionTest, AContactListArrivingAfterItsLoginEndedIsNeitherStoredNorLo
             client->signOut();
         letListGo->set_value();
         // Past the reply's arrival, and past every step it would have taken.
-        MainLoopWait::until([] { return false; }, 0.5);
+        ASSERT_TRUE(testsupport::settleRequests());
         DatabaseQueue::shared().drain();
         RunLoop::main().runUntilIdle();
         EXPECT_TRUE(lookups.empty());

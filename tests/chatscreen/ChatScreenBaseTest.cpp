@@ -175,8 +175,8 @@ TEST_F(ChatScreenBaseTest, HoldToTalkShowsTheOverlayAndCancelsWhenDraggedOut)
     ui.finishAnimations();
     EXPECT_FALSE(screen->isRecording());
     EXPECT_FALSE(ui.showsOverlayText("手指上划,取消发送"));
-    // The cancelled recording reports no file.
-    MainLoopWait::until([] { return false; }, 0.3);
+    // The cancelled recording reports no file, once the recorder's work has ended and what it posted has run.
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_TRUE(screen->recordings.empty());
 }
 

@@ -3,6 +3,7 @@
 // dropped, the class chooser's height, the form for a new album, and closing
 // when presented as the root of a stack.
 #include "ClassSpaceFixture.h"
+#include "support/HostileReplies.h"
 
 #include "classspace/AlbumsClassCell.h"
 #include "classspace/AlbumsClassDetailViewController.h"
@@ -179,7 +180,8 @@ TEST_F(AlbumListTest, AReplyForTheClassLeftBehindIsDroppedAndTheShownClassAsksNo
     EXPECT_EQ(list->classBar()->classLabel()->text(), "一年级一(1)班");
     settle();
     ASSERT_TRUE(until([&] { return community.calls("api/photo.getalbums").size() >= 2; }));
-    MainLoopWait::until([] { return false; }, 1.0);
+    // Until the slow reply has come back (or its request was dropped), then check it went nowhere.
+    ASSERT_TRUE(testsupport::settleRequests());
     ui().runPending();
     ASSERT_EQ(list->records().size(), 1u);
     EXPECT_EQ(list->records()[0].aid, 9);

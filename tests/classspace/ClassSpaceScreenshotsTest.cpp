@@ -1,6 +1,7 @@
 // Pictures of the space tab and the pages it opens, written into the build's
 // screenshots folder to be checked by eye.
 #include "ClassSpaceFixture.h"
+#include "support/HostileReplies.h"
 
 #include "classspace/AlbumFolderChooseView.h"
 #include "classspace/ClassDiscussionViewController.h"
@@ -64,7 +65,7 @@ TEST_F(ClassSpaceScreenshotsTest, TheSpaceTabAndTheClassFeedWithPictures)
     show(feed);
     ASSERT_TRUE(until([&] { return feed->records().size() == 3 && !feed->isLoading(); }));
     // The picture arrives from the platform.
-    MainLoopWait::until([] { return false; }, 0.5);
+    ASSERT_TRUE(testsupport::settleRequests());
     ui().runPending();
     saveScreenshot("classspace-02-feed.png");
 
@@ -82,7 +83,8 @@ TEST_F(ClassSpaceScreenshotsTest, AnItemsCommentsAndMoodPublishing)
     comments->setEntity(std::make_shared<FDModel>(*FDModel::fromDict(classFeed()[1])));
     show(comments);
     ASSERT_TRUE(until([&] { return comments->arrayList().has_value(); }));
-    MainLoopWait::until([] { return false; }, 0.5);
+    // What pictures it shows arrive.
+    ASSERT_TRUE(testsupport::settleRequests());
     ui().runPending();
     saveScreenshot("classspace-04-comments.png");
 

@@ -2,6 +2,7 @@
 // and the load-more row, class switches, comments that go to the item chosen,
 // moods that do not depend on the list, and text that survives a failed send.
 #include "ClassSpaceFixture.h"
+#include "support/HostileReplies.h"
 
 #include "classspace/ClassDiscussionViewController.h"
 #include "classspace/CommentListViewController.h"
@@ -101,18 +102,29 @@ TEST_F(FeedTest, AnItemsPictureIsItsWebRenditionWhetherItsAddressHasAnExtensionO
     }
     openClassFeed(items);
     ASSERT_EQ(rows(), static_cast<int>(std::size(cases)));
+    // Each row's request is awaited while its row is at the top: a later row
+    // may reuse its cell, and setting that cell's picture cancels its load.
     for (int row = 0; row < rows(); ++row) {
+        const auto& c = cases[static_cast<size_t>(row)];
+        EXPECT_EQ(ClassDiscussionCell::webPictureURL(pictures.url() + c.scr), pictures.url() + c.asked)
+            << c.scr;
         feed->tableView()->scrollToRowAtIndexPath(
             platform::IndexPath::forRow(row, 0), platform::TableViewScrollPosition::Top, false);
         ui().layout();
-    }
-    ASSERT_TRUE(until([&] { return pictures.requestCount() >= std::size(cases); }));
-    for (const auto& c : cases) {
-        EXPECT_EQ(ClassDiscussionCell::webPictureURL(pictures.url() + c.scr), pictures.url() + c.asked)
+        EXPECT_TRUE(MainLoopWait::until(
+            std::string(c.asked) + " asked for",
+            [&] {
+                const auto asked = pictures.requests();
+                return std::any_of(
+                    asked.begin(), asked.end(), [&](const auto& r) { return r.path == c.asked; });
+            },
+            [&] {
+                std::string paths;
+                for (const auto& r : pictures.requests())
+                    paths += r.path + " ";
+                return "asked for " + paths;
+            }))
             << c.scr;
-        const auto asked = pictures.requests();
-        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const auto& r) { return r.path == c.asked; }))
-            << c.scr << " asked for " << c.asked;
     }
 }
 
@@ -251,8 +263,8 @@ TEST_F(FeedTest, AReplyForTheClassLeftBehindIsDropped)
     EXPECT_EQ(feed->classLabel()->text(), "二年级二(2)班");
     settle();
     ASSERT_TRUE(until([&] { return community.calls("api/class.getDyncamic").size() >= 3; }));
-    // Give the slow reply time to come back, then check it went nowhere.
-    MainLoopWait::until([] { return false; }, 1.0);
+    // Until the slow reply has come back (or its request was dropped), then check it went nowhere.
+    ASSERT_TRUE(testsupport::settleRequests());
     ui().runPending();
     ASSERT_EQ(feed->records().size(), 1u);
     EXPECT_EQ(feed->records()[0]->source_id, "900");

@@ -383,7 +383,7 @@ TEST_F(HttpClientTest, CancelledRequestsCallNeitherCallbackAndLeaveNoActivity)
     held->cancel();
     fast->cancel();
     EXPECT_TRUE(held->isCancelled());
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(platform::NetworkActivity::count(), 0);
 }
@@ -443,7 +443,7 @@ TEST_F(HttpClientTest, CancelAllOperationsReachesEveryQueuedRequest)
     client.cancelAllOperations();
     EXPECT_TRUE(first->isCancelled());
     EXPECT_TRUE(second->isCancelled());
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(calls, 0);
 }
 

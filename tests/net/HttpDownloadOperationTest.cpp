@@ -143,7 +143,7 @@ TEST_F(DownloadTest, FailuresAndPausesKeepThePartialData)
     paused->start();
     ASSERT_TRUE(MainLoopWait::until([&] { return server.requestCount() == 2; }));
     paused->pause();
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(readFile(HttpDownloadOperation::tempPathFor(target)), partial);
 }
@@ -169,7 +169,7 @@ TEST_F(DownloadTest, ADownloadPausedAtFortyPercentContinuesWhereItStopped)
     first->start();
     ASSERT_TRUE(MainLoopWait::until([&] { return reached == 120000; }));
     first->pause();
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(std::filesystem::exists(target));
 

@@ -97,6 +97,7 @@ TEST_F(MyHttpRequestTest, FailuresReachOnlyTheFailureBlockAndMissingBlocksAreSki
     // No blocks at all: the request still goes out and nothing is called.
     MyHttpRequest::sharedClient().GetLiuliang("2", nullptr, nullptr);
     ASSERT_TRUE(MainLoopWait::until([&] { return centre.commandCount() == 2; }));
-    platform::RunLoop::main().runUntilIdle();
+    // Until its reply has reached the main loop and run.
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(failures.size(), 1u);
 }

@@ -162,7 +162,7 @@ TEST(WebSocketTest, ReportsALostConnectionAsAFailure)
     EXPECT_EQ(socketsOpenedSince(socketsBefore), std::set<std::string>{});
     // Frames sent after the loss go nowhere and report nothing more.
     socket.send("late");
-    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(events.failures.size(), 1u);
 }
 
@@ -197,7 +197,8 @@ TEST(WebSocketTest, ClosingOrDroppingASocketStopsItsEvents)
         server.send("after close");
         // The server sees the closing handshake end the connection.
         ASSERT_TRUE(MainLoopWait::until([&] { return server.endedConnections() == 1; }));
-        platform::RunLoop::main().runUntilIdle();
+        // Until the connection's last event has been posted and run.
+        ASSERT_TRUE(MainLoopWait::untilSettled());
         EXPECT_TRUE(closedEvents.messages.empty());
         EXPECT_TRUE(closedEvents.closes.empty());
         EXPECT_EQ(closed.readyState(), WebSocket::ReadyState::Closed);
@@ -213,7 +214,7 @@ TEST(WebSocketTest, ClosingOrDroppingASocketStopsItsEvents)
         dropped.reset();
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return server.endedConnections() == 2; }));
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(MainLoopWait::untilSettled());
     EXPECT_TRUE(droppedEvents.messages.empty());
     EXPECT_TRUE(droppedEvents.closes.empty());
     EXPECT_TRUE(droppedEvents.failures.empty());

@@ -85,6 +85,14 @@ protected:
         SavedPhotosAlbum::setAccessDenied(false);
     }
 
+    // How many requests for `path` the picture server has had.
+    size_t asked(const std::string& path) const
+    {
+        const auto requests = pictures.requests();
+        return static_cast<size_t>(
+            std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; }));
+    }
+
     std::vector<std::shared_ptr<VistaPhoto>> photos(int count, const std::string& first = "")
     {
         std::vector<std::shared_ptr<VistaPhoto>> list;
@@ -216,7 +224,8 @@ TEST_F(VistaPhotoBrowserTest, OpensOnTheTappedPhotoWithItsAnimationOnlyAndLoadsI
     EXPECT_EQ(page->imageView()->image()->pixelWidth(), 640);
     EXPECT_EQ(page->imageView()->frame(), Rect(0, 164, 320, 240));
     // The neighbours were fetched into the cache.
-    ASSERT_TRUE(MainLoopWait::until([&] { return pictures.requestCount() >= 3; }));
+    EXPECT_TRUE(MainLoopWait::until(
+        "both neighbours asked for", [&] { return asked("/p1.png") && asked("/p3.png"); }));
 }
 
 TEST_F(VistaPhotoBrowserTest, ZoomLimitsFollowThePictureWidthOnAScaleTwoScreen)
@@ -277,9 +286,9 @@ TEST_F(VistaPhotoBrowserTest, ProgressWhileLoadingAndTheFailureText)
     EXPECT_EQ(failed->loadingView()->superview(), failed.get());
     EXPECT_FALSE(failed->isScrollEnabled());
     // Shown again, the page tries once more.
-    const size_t before = pictures.requestCount();
+    const size_t before = asked("/missing.png");
     failed->setPhoto(missing);
-    ASSERT_TRUE(MainLoopWait::until([&] { return pictures.requestCount() > before; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return asked("/missing.png") > before; }));
 }
 
 TEST_F(VistaPhotoBrowserTest, OverlayClosesIntoItsThumbnailUnlessADoubleTapFollows)

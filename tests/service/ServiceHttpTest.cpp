@@ -678,11 +678,16 @@ TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFre
     ASSERT_TRUE(used.full());
     waiting.connect(endpoint()); // the kernel completes it; the front cannot take it
     asio::write(waiting, asio::buffer(httpGet("/")));
-    ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().acceptErrors >= 2; }));
     // Accepting again at once would fail thousands of times a second; the front
-    // waits longer after each failure (10 ms doubling to a second).
-    EXPECT_FALSE(MainLoopWait::until([&] { return http_->counters().acceptErrors > 40; }, 0.6))
-        << http_->counters().acceptErrors << " failed accepts: the front spins";
+    // waits longer after each failure (10 ms doubling to a second): by the n-th,
+    // at least 10 ms doubled n - 1 times (the failures read first, the wait set before each).
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().acceptErrors >= 5; }));
+    const long failures = http_->counters().acceptErrors;
+    const long wait = http_->counters().acceptWaitMilliseconds;
+    long doubled = 10;
+    for (long n = 1; n < failures && doubled < 1000; ++n)
+        doubled *= 2;
+    EXPECT_GE(wait, std::min(doubled, 1000L)) << failures << " failed accepts: the front spins";
 
     used.release();
     waiting.non_blocking(true);

@@ -155,7 +155,8 @@ TEST_F(RequestSlotTest, CancelAndRefusalLeaveNothingBehind)
             [&calls](ServiceResult<std::vector<Item>>) { ++calls; }));
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commandCount() == 2; }));
-    MainLoopWait::until([] { return false; }, 0.4);
+    // Until every request has ended: a reply not cancelled reaches the main loop first.
+    ASSERT_TRUE(testsupport::settleRequests());
     EXPECT_EQ(calls, 0);
 }
 

@@ -2,6 +2,7 @@
 // on the main loop, with the record read from the reply.
 #include "core/ServerConfig.h"
 #include "core/ServiceHttpClient.h"
+#include "net/NetTestSupport.h"
 #include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/FakeCommandServer.h"
@@ -54,7 +55,7 @@ protected:
     FakeServiceTerminal terminal;
     ServiceHttpClient client{ServerConfig::kTerminalBaseURL, "application/json"};
 
-    // Runs one call to its end and a little past it, so a second delivery would show.
+    // Runs one call to its end and past every step it took, so a second delivery would show.
     template<class T>
     Outcome<T> run(const std::string& command, ResultCheck check, ReplyReader<T> reader = recordReader<T>())
     {
@@ -70,7 +71,7 @@ protected:
             },
             std::move(reader));
         EXPECT_TRUE(wait.wait());
-        platform::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(MainLoopWait::untilSettled());
         return outcome;
     }
 };
@@ -192,27 +193,26 @@ TEST_F(ServiceCallTest, RecordsAreReadOffTheMainThread)
     EXPECT_FALSE(*readOnMain);
 }
 
+// Cancelled at once, or once its reply has reached the network thread and
+// waits for the main loop (which does not run in between).
 TEST_F(ServiceCallTest, ACancelledCallNeverCompletes)
 {
-    // The second call's reply leaves the server after the first one's would.
-    std::atomic<int> served = 0;
-    terminal.on("getnotice", [&served](const auto&) {
-        LoopbackReply reply = LoopbackReply::json({{"result", "1"}});
-        reply.delaySeconds = ++served == 1 ? 0.2 : 0.4;
-        return reply;
-    });
-    int calls = 0;
-    auto operation = client.call<Json>(ServiceHttpClient::Command::terminal("getnotice", {}, std::string()),
-        ResultCheck::None, [&calls](ServiceResult<Json>) { ++calls; });
-    ASSERT_TRUE(operation);
-    operation->cancel();
-    // A call made after it completes: by then the cancelled one's reply had come too.
-    bool laterCompleted = false;
-    ASSERT_TRUE(client.call<Json>(ServiceHttpClient::Command::terminal("getnotice", {}, std::string()),
-        ResultCheck::None, [&laterCompleted](ServiceResult<Json>) { laterCompleted = true; }));
-    ASSERT_TRUE(MainLoopWait::until("the later call to complete", [&] { return laterCompleted; }));
-    platform::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(calls, 0);
+    terminal.on("getnotice", Json{{"result", "1"}});
+    for (const bool replyOnItsWay : {false, true}) {
+        SCOPED_TRACE(replyOnItsWay ? "its reply on its way to the main loop" : "at once");
+        int calls = 0;
+        auto operation
+            = client.call<Json>(ServiceHttpClient::Command::terminal("getnotice", {}, std::string()),
+                ResultCheck::None, [&calls](ServiceResult<Json>) { ++calls; });
+        ASSERT_TRUE(operation);
+        if (replyOnItsWay) {
+            ASSERT_TRUE(waitWithoutMainLoop([&] { return operation->isFinished(); }));
+        }
+        operation->cancel();
+        // Until every request has ended and what it posted has run.
+        ASSERT_TRUE(MainLoopWait::untilSettled());
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 } // namespace

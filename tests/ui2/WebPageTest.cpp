@@ -187,7 +187,8 @@ TEST_F(WebPageFixture, TheDriverMayEndALoadFirstAndWhatArrivesLaterOnlyShows)
     EXPECT_TRUE(web->isLoading());
     EXPECT_TRUE(web->finishLoad("驱动"));
     ASSERT_TRUE(MainLoopWait::until([&] { return web->page() && web->page()->picturesPending() == 0; }));
-    MainLoopWait::until([] { return false; }, 0.2);
+    // Until the page's own load has ended and its answers have run: a second end would have come.
+    ASSERT_TRUE(MainLoopWait::untilSettled(MainLoopWait::kRendererAnswerTimeout));
     EXPECT_EQ(watcher->finished, 1); // reported once, by the driver
     EXPECT_EQ(web->pageTitle(), "驱动");
     EXPECT_TRUE(requested("/news/pic.png"));

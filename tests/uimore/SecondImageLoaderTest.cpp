@@ -1,5 +1,6 @@
 // The second remote-image loader keeps its own memory and disk cache; each
 // cache empties without touching the other.
+#include "support/HostileReplies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 
@@ -99,7 +100,9 @@ TEST_F(SecondLoaderFixture, ANewAddressThroughTheOtherLoaderReplacesTheRequest)
     EXPECT_EQ(load(RemoteImageLoader::secondLoader(), *view, server.url("/avatar.png")),
         RemoteImageCache::Source::None);
     EXPECT_EQ(RemoteImage::url(*view), server.url("/avatar.png"));
-    MainLoopWait::until([&] { return RemoteImageLoader::sharedLoader().runningCount() == 0; }, 2);
+    // A load not cancelled would have reached the main loop and its decode handed over by then.
+    ASSERT_TRUE(testsupport::settleRequests());
+    EXPECT_EQ(RemoteImageLoader::sharedLoader().runningCount(), 0u);
     EXPECT_FALSE(slowDone); // cancelled through its own loader
     EXPECT_EQ(view->image()->pixelWidth(), 12);
 }

@@ -2126,12 +2126,13 @@ void ServiceHttp::Impl::accept(
             if (code) {
                 // Out of descriptors, most likely: accepting again at once would spin
                 // while nothing can be served. Wait, longer each time, up to a second.
+                const auto wait = std::min(
+                    std::chrono::milliseconds(1000), std::max(backoff * 2, std::chrono::milliseconds(10)));
+                self->counters.acceptWaitMilliseconds = static_cast<long>(wait.count());
                 ++self->counters.acceptErrors;
                 if (backoff.count() == 0)
                     self->tell(
                         "accept failed", "cannot accept on the " + site->name + " port: " + code.message());
-                const auto wait = std::min(
-                    std::chrono::milliseconds(1000), std::max(backoff * 2, std::chrono::milliseconds(10)));
                 auto timer = std::make_shared<asio::steady_timer>(acceptor.get_executor(), wait);
                 timer->async_wait([self, timer, &acceptor, site, wait](beast::error_code waited) {
                     if (!waited && acceptor.is_open())

@@ -221,6 +221,9 @@ struct ServiceLimits {
 // What the front has refused or closed so far (tests and the console).
 struct ServiceHttpCounters {
     std::atomic<long> acceptErrors{0};
+    // The wait before accepting again after the last failed accept, in milliseconds
+    // (set before acceptErrors counts that failure).
+    std::atomic<long> acceptWaitMilliseconds{0};
     std::atomic<long> refusedConnections{0};
     std::atomic<long> refusedBodies{0};
     std::atomic<long> slowConsumersClosed{0};
