@@ -4,6 +4,7 @@
     bench/service-neighbours.py DATA SECONDS reads [--connections N]
     bench/service-neighbours.py DATA SECONDS madeup [--addresses N] [--connections N]
     bench/service-neighbours.py DATA SECONDS flood [--connections N]
+    bench/service-neighbours.py DATA SECONDS victim --console FILE [--addresses N] [--connections N]
 
 DATA is the service's data folder (client.conf, service.pid, service.holdings).
 
@@ -21,8 +22,14 @@ over N connections; every 2 s a parent of that address (parent01, parent02,
 parent03 in turn) signs in with its right password from it and reads, and must
 be answered.
 
+victim: junk envelopes (that do not decipher) each from the next of N addresses
+(20,000: 127.20.0.0 onwards) over N connections, while once a second a wrong
+password of parent03 comes from 127.0.0.8; FILE is where the service's standard
+error goes, and the lines naming parent03's account are counted: the victim
+must be named (exits with 1 when it never is).
+
 Prints each minute and at the end: requests sent, answered and refused, the
-service's resident memory (VmRSS, KiB) and what it keeps (service.holdings:
+service's resident memory (VmRSS, KiB; its peak, VmHWM, at the end) and what it keeps (service.holdings:
 envelopes, their bytes, guess keys, console subjects); exits with 1 when a
 neighbour was not answered.
 """
@@ -62,6 +69,11 @@ def result(body):
     return reply.get("result") if isinstance(reply, dict) else None
 
 
+# Each worker numbers its envelopes from index * 333,333: an envelope is its
+# token, its second and its number modulo 999,999, so workers sending in the
+# same second never repeat one another's (which the service refuses as replays).
+
+
 def count(counters, body):
     sent, answered = counters
     with sent.get_lock():
@@ -74,7 +86,7 @@ def count(counters, body):
 def reads(index, port, path, seconds, counters, token):
     des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
     peer = Peer(port, "127.0.0.5")
-    serial, end = index * 10_000_000, time.time() + seconds
+    serial, end = index * 333_333, time.time() + seconds
     while time.time() < end:
         serial += 1
         count(counters, peer.exchange(command(des, path, "getnoticenum", token, {"v": "1.0"}, serial)))
@@ -82,7 +94,7 @@ def reads(index, port, path, seconds, counters, token):
 
 def madeup(index, port, path, seconds, counters, addresses, connections):
     des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
-    serial, end, n = index * 10_000_000, time.time() + seconds, index
+    serial, end, n = index * 333_333, time.time() + seconds, index
     while time.time() < end:
         serial += 1
         n += connections
@@ -95,10 +107,36 @@ def madeup(index, port, path, seconds, counters, addresses, connections):
 def flood(index, port, path, seconds, counters):
     des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
     peer = Peer(port, "127.0.0.7")
-    serial, end = index * 10_000_000, time.time() + seconds
+    serial, end = index * 333_333, time.time() + seconds
     while time.time() < end:
         serial += 1
         count(counters, peer.exchange(command(des, path, "getactcities", "(null)", {}, serial)))
+
+
+def junk(index, port, path, seconds, counters, addresses, connections):
+    serial, end, n = index * 333_333, time.time() + seconds, index
+    while time.time() < end:
+        serial += 1
+        n += connections
+        address = f"127.20.{(n % addresses) // 256}.{(n % addresses) % 256}"
+        count(counters, Peer(port, address).exchange(refused_bench.form_post(
+            path, {"commandtype": "getnoticenum", "origin": refused_bench.ORIGIN, "extend": f"zz{serial}"})))
+
+
+def victim_tried(port, path, serial):
+    """A wrong password of parent03 from the victim's address: whether it was refused."""
+    des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
+    body = Peer(port, "127.0.0.8").exchange(
+        command(des, path, "login2", "(null)", {"username": "parent03", "password": WRONG}, serial))
+    return result(body) not in (None, 1)
+
+
+def peak_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return -1
 
 
 def neighbour_answered(port, path, name, source, serial, token=None):
@@ -128,10 +166,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("data")
     parser.add_argument("seconds", type=int)
-    parser.add_argument("mode", choices=["reads", "madeup", "flood"])
+    parser.add_argument("mode", choices=["reads", "madeup", "flood", "victim"])
     parser.add_argument("--connections", type=int, default=3)
-    parser.add_argument("--addresses", type=int, default=10000)
+    parser.add_argument("--addresses", type=int)
+    parser.add_argument("--console")
     args = parser.parse_args()
+    args.addresses = args.addresses or (20000 if args.mode == "victim" else 10000)
+    if args.mode == "victim" and not args.console:
+        parser.error("victim needs --console")
     found = churn.entries(args.data)
     url = urllib.parse.urlsplit(found["kTerminalBaseURL"])
     port, path = url.port, url.path + "/terminal.do"
@@ -147,6 +189,11 @@ def main():
     elif args.mode == "madeup":
         workers = [Process(target=madeup, args=(i, port, path, args.seconds, counters, args.addresses,
                                                 args.connections)) for i in range(args.connections)]
+    elif args.mode == "victim":
+        workers = [Process(target=junk, args=(i, port, path, args.seconds, counters, args.addresses,
+                                              args.connections)) for i in range(args.connections)]
+        console = open(args.console, "rb")
+        console.seek(0, os.SEEK_END)
     else:
         workers = [Process(target=flood, args=(i, port, path, args.seconds, counters))
                    for i in range(args.connections)]
@@ -154,13 +201,16 @@ def main():
     for w in workers:
         w.start()
     asked, unanswered, turn, last_print, last_ask = 0, 0, 0, started, started
-    interval = 2 if args.mode == "flood" else 10
+    interval = {"flood": 2, "victim": 1}.get(args.mode, 10)
+    named, console_lines = 0, 0
     while any(w.is_alive() for w in workers):
         time.sleep(0.5)
         if time.time() - last_ask >= interval:
             last_ask, turn = time.time(), turn + 1
             if args.mode == "reads":
                 ok = neighbour_answered(port, path, "parent02", "127.0.0.5", salt + 10 * turn, other)
+            elif args.mode == "victim":
+                ok = victim_tried(port, path, salt + 10 * turn)
             elif args.mode == "madeup":
                 n = turn * 997 % args.addresses
                 ok = neighbour_answered(port, path, "parent01", f"127.10.{n // 256}.{n % 256}", salt + 10 * turn)
@@ -169,15 +219,26 @@ def main():
                                         salt + 10 * turn)
             asked += 1
             unanswered += not ok
+        if args.mode == "victim":
+            gained = console.read().decode(errors="replace").splitlines()
+            console_lines += len(gained)
+            # Its lines, and what was left out of its run ("… for user:<id> not written"):
+            # nobody else gets a wrong password here.
+            named += sum(1 for line in gained if " from 127.0.0.8" in line or '" for user:' in line)
         if time.time() - last_print >= 60 or not any(w.is_alive() for w in workers):
             last_print = time.time()
+            if args.mode == "victim":
+                print(f"        console: {console_lines} lines, {named} naming the victim", flush=True)
             print(f"{time.time() - started:7.0f} s  {counters[0].value:9d} sent  {counters[1].value:9d} answered  "
                   f"{churn.rss_kib(pid)} KiB  neighbours: {asked - unanswered}/{asked} answered  "
                   f"{holdings(args.data, pid)}", flush=True)
     for w in workers:
         w.join()
     elapsed = time.time() - started
-    print(f"after: {churn.rss_kib(pid)} KiB, {counters[0].value} sent ({counters[0].value / elapsed:.0f}/s), "
+    if args.mode == "victim":
+        print(f"console: {console_lines} lines, {named} naming the victim (parent03 from 127.0.0.8)", flush=True)
+        unanswered += named == 0
+    print(f"after: {churn.rss_kib(pid)} KiB (peak {peak_kib(pid)} KiB), {counters[0].value} sent ({counters[0].value / elapsed:.0f}/s), "
           f"{counters[1].value} answered, neighbours {asked - unanswered}/{asked} answered, in {elapsed:.0f} s",
           flush=True)
     return 1 if unanswered else 0

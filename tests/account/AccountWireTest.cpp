@@ -152,17 +152,19 @@ TEST_F(AccountWireTest, TerminalCommandsOfTheAccountClients)
             // A reply that is not the counts calls only the second callback.
             [&](auto s) { oauth.getNoticenumWithCompletion([s](auto) { s(); }, [s] { s(); }); },
             "getnoticenum", {{"v", "1.0"}}, {}, {}, kWireServiceToken, std::nullopt, "text/plain"},
+        // The client's own calls made while signed in carry the session, so the
+        // service counts them as the user's, not as its address's anonymous ones.
         {"uploadversion with a token stored", WireServer::Terminal,
             [&](auto s) { oauth.checkVersion([s](auto) { s(); }, [s] { s(); }); }, "uploadversion",
             {{"clientinfo", "YN," + ServerConfig::entry(ServerConfig::kClientVersionCode) + ",i01"}}, {}, {},
-            "", std::nullopt, "text/plain"},
+            kWireServiceToken, std::nullopt, "text/plain"},
         {"service nickname", WireServer::Terminal,
             [&](auto s) {
                 oauth.modifyNickName(
                     std::string("小王"), std::nullopt, std::string("teacher01"), wireDone<Json>(s));
             },
-            "updateQlnNickname", {{"nickName", "小王"}, {"qlnUserId", "teacher01"}}, {}, {"userId"}, "",
-            kWireServiceToken, "text/plain"},
+            "updateQlnNickname", {{"nickName", "小王"}, {"qlnUserId", "teacher01"}}, {}, {"userId"},
+            kWireServiceToken, kWireServiceToken, "text/plain"},
         {"service password change", WireServer::Terminal,
             [&](auto s) { oauth.modifyPassWordWithNewPassword("new-pw", "old-pw", wireDone<Json>(s)); },
             "setpwd", {{"flag", "0"}}, {{"new_pwd", "new-pw"}, {"original_pwd", "old-pw"}}, {},
@@ -199,6 +201,21 @@ TEST_F(AccountWireTest, AbsentServiceTokenGoesInAsNull)
             UserClient::sharedClient().send_pwd("parent01", "1", "pw", "3", wireDone<ResultMsg>(s));
         },
         "send_pwd", {}, {{"newpassword", "pw"}}, {}, std::nullopt, std::nullopt, "application/json"}});
+}
+
+TEST_F(AccountWireTest, CallsOfTheSessionGoAnonymousWithoutOne)
+{
+    // Not signed in, the calls that carry the session when there is one go in the
+    // form of the calls before a session: the empty text, not the absent "(null)".
+    LoginerUtil::setSecret("accessToken", std::nullopt);
+    auto& oauth = OAuthClient::sharedClient();
+    check({{"uploadversion", WireServer::Terminal,
+               [&](auto s) { oauth.checkVersion([s](auto) { s(); }, [s] { s(); }); }, "uploadversion",
+               {{"clientinfo", "YN," + ServerConfig::entry(ServerConfig::kClientVersionCode) + ",i01"}}, {},
+               {}, "", std::nullopt, "text/plain"},
+        {"getdentify", WireServer::Terminal,
+            [&](auto s) { UserClient::sharedClient().getdentify("parent01", wireDone<ResultMsg>(s)); },
+            "getdentify", {{"username", "parent01"}}, {}, {}, "", std::nullopt, "application/json"}});
 }
 
 TEST_F(AccountWireTest, UserCentreCommands)

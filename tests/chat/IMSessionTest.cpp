@@ -614,6 +614,12 @@ TEST_F(IMSessionTest, AuthFailedSignsInAfreshOrAsksForANewSignIn)
     EXPECT_EQ(client.imtoken(), "chat-token-2");
     EXPECT_EQ(relogins, 0);
     EXPECT_EQ(driver.topAlert(), nullptr);
+    // The first sign-in is a new device; the one after the token ended names the
+    // token the device had, so it keeps its place in the user's messages.
+    const auto signIns = server.requests("/api/login");
+    ASSERT_EQ(signIns.size(), 2u);
+    EXPECT_FALSE(signIns[0].hasFormField("device"));
+    EXPECT_EQ(signIns[1].formValue("device"), "chat-token-1");
 
     // A token set from outside, with no user to sign in as: the person must sign in again.
     IMClient other;
@@ -694,6 +700,8 @@ TEST_F(IMSessionTest, ANewSessionDropsTheLastUsersTokenBeforeItSignsIn)
     EXPECT_FALSE(client.imtoken());
     EXPECT_FALSE(client.hasConnection());
     EXPECT_EQ(server.frames("login").size(), 1u) << "a login went out with the last user's token";
+    EXPECT_FALSE(server.requests("/api/login").back().hasFormField("device"))
+        << "the last user's device place";
 }
 
 TEST_F(IMSessionTest, ARenewalLetsTheOldConnectionWriteEverythingBeforeTheNewOneCarriesAny)

@@ -135,6 +135,28 @@ TEST_F(ServiceNeighboursTest, WhateverOneCallerSendsARightPasswordSignsInAndASig
         << "only at that address";
 }
 
+// Code requests naming other accounts past the address's count slow the
+// address, never an account's own first code: a parent at the address asking
+// for its reset code gets it, by the terminal and by the user centre, and only
+// its own second request waits.
+TEST_F(ServiceNeighboursTest, CodeRequestsOfOtherAccountsNeverKeepAnAccountFromItsFirstCode)
+{
+    auto& context = service_->context();
+    for (int i = 0; i < 150; ++i)
+        service::codeRequestRefusal(context, "user:" + std::to_string(900000 + i), kShared);
+    ASSERT_TRUE(context.codesByPeer.spent(std::string("peer:") + kShared)) << "the address is past its count";
+    const Json code = commandFrom(kShared, "getdentify", {{"username", "parent01"}});
+    EXPECT_EQ(platform::jsonInt(code, "result"), 1) << code.dump();
+    EXPECT_NE(platform::jsonText(commandFrom(kShared, "getdentify", {{"username", "parent01"}}), "desc")
+                  .find("秒后再试"),
+        std::string::npos)
+        << "its own next request waits";
+    EXPECT_FALSE(service::codeRequestRefusal(context, "net:900001", kShared).has_value())
+        << "another account's first";
+    EXPECT_TRUE(service::codeRequestRefusal(context, "phone:13999999999", kShared).has_value())
+        << "a number no account has is held with the address";
+}
+
 // Made-up names keep nothing of their own: from 10,000 addresses the limits
 // keep one fixed-size count per address, and no name.
 TEST_F(ServiceNeighboursTest, MadeUpNamesFromManyAddressesKeepOneCountPerAddress)
@@ -150,6 +172,26 @@ TEST_F(ServiceNeighboursTest, MadeUpNamesFromManyAddressesKeepOneCountPerAddress
     EXPECT_EQ(context.signInsByPeer.keys(), static_cast<size_t>(kAddresses));
     EXPECT_LE(context.signInsByPeer.keyBytes(), kAddresses * 32u) << "fixed-size, whatever the name";
     EXPECT_LE(context.lineRate.subjects(), 2 * service::LineRate::kMaxSubjects);
+}
+
+// The write rates keep a fixed-size entry per writer with a bound in all: a
+// writer from each of more addresses than the bound, each having written once
+// within the minute, leaves the bound, and a writer that spent its burst stays
+// held to its rate.
+TEST_F(ServiceNeighboursTest, WriteRatesKeepAFixedSizeEntryPerWriterWithABoundInAll)
+{
+    service::UsageQuota quota;
+    const std::string spender = "user:3001@" + std::string(kShared);
+    for (int i = 0; i < service::UsageQuota::kWriteBurst; ++i)
+        ASSERT_FALSE(quota.chargeWrite(spender).has_value());
+    ASSERT_TRUE(quota.chargeWrite(spender).has_value());
+    const size_t writers = service::UsageQuota::kMaxWriters + 1000;
+    for (size_t i = 0; i < writers; ++i)
+        quota.chargeWrite("peer:10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "."
+            + std::to_string(i % 256) + std::string(40, 'x'));
+    EXPECT_LE(quota.writers(), service::UsageQuota::kMaxWriters);
+    EXPECT_LE(quota.writerBytes(), service::UsageQuota::kMaxWriters * 32u) << "fixed-size, whatever the name";
+    EXPECT_TRUE(quota.chargeWrite(spender).has_value()) << "the spender is still held";
 }
 
 } // namespace

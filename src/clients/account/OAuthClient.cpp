@@ -115,9 +115,12 @@ OAuthClient::Ptr OAuthClient::checkVersion(
     std::function<void(std::optional<CheckVersionModel>)> completion, std::function<void()> unreadable)
 {
     const std::string clientInfo = "YN," + ServerConfig::entry(ServerConfig::kClientVersionCode) + ",i01";
-    return call<CheckVersionModel>(
-        Command::terminal("uploadversion", {{"clientinfo", clientInfo}}, std::string()), ResultCheck::None,
-        oauthRecordOrNothing(std::move(completion), std::move(unreadable)));
+    // Signed in, the check is the user's own call and carries the session: the
+    // service keeps a user's calls apart from its address's anonymous ones, which
+    // many users behind one address share. Before a session it goes anonymous.
+    return call<CheckVersionModel>(Command::terminal("uploadversion", {{"clientinfo", clientInfo}},
+                                       ServiceEnvelope::storedServiceToken().value_or("")),
+        ResultCheck::None, oauthRecordOrNothing(std::move(completion), std::move(unreadable)));
 }
 
 OAuthClient::Ptr OAuthClient::modifyNickName(const std::optional<std::string>& nickName,
@@ -130,9 +133,11 @@ OAuthClient::Ptr OAuthClient::modifyNickName(const std::optional<std::string>& n
         fields["userId"] = *userId;
     if (qlnUserId)
         fields["qlnUserId"] = *qlnUserId;
-    if (auto token = ServiceEnvelope::storedServiceToken())
+    const auto token = ServiceEnvelope::storedServiceToken();
+    if (token)
         fields["token"] = *token;
-    return call<Json>(Command::terminal("updateQlnNickname", std::move(fields), std::string()),
+    // The session also goes in the envelope, as in every call of a signed-in user.
+    return call<Json>(Command::terminal("updateQlnNickname", std::move(fields), token.value_or("")),
         ResultCheck::None, [done = std::move(done)](ServiceResult<Json> result) {
             const bool changed
                 = result && platform::describe(platform::jsonFind(result.value(), "result")) == "1";

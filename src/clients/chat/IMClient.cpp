@@ -181,14 +181,16 @@ std::optional<std::string> IMClient::userKey()
     return user->name;
 }
 
-IMClient::Ptr IMClient::loginWithId(
-    const std::string& userId, std::function<void(const IMClientToken& token)> success, ErrorCallback failure)
+IMClient::Ptr IMClient::loginWithId(const std::string& userId,
+    std::function<void(const IMClientToken& token)> success, ErrorCallback failure, const std::string& device)
 {
     // The service session proves who asks: the chat server issues a token only to its user.
+    platform::FormFields fields{{"userid", userId}, {"token", LoginerUtil::accessToken().value_or("")},
+        {"v", "1.0"}, {"apnstoken", ""}};
+    if (!device.empty())
+        fields["device"] = device;
     return postForm(
-        ServerConfig::entry(ServerConfig::kIMLoginPath),
-        {{"userid", userId}, {"token", LoginerUtil::accessToken().value_or("")}, {"v", "1.0"},
-            {"apnstoken", ""}},
+        ServerConfig::entry(ServerConfig::kIMLoginPath), std::move(fields),
         [success = std::move(success)](const Json& reply) {
             if (success)
                 success(IMClientToken::fromDict(reply));
@@ -414,6 +416,8 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
     // go, so a sign-in that fails cannot fall back on them.
     retire();
     imtoken_.reset();
+    if (userId != sessionUser_)
+        deviceToken_.clear(); // another user's device place is not this one's
     sessionUser_ = userId;
     refusalShown_ = false;
     reconnectDelay_ = kFirstReconnectDelay;
@@ -434,7 +438,8 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
             if (life.lock() && generation == signInGeneration_)
                 retryLater();
             tell();
-        });
+        },
+        deviceToken_);
 }
 
 void IMClient::signOut()
@@ -445,6 +450,7 @@ void IMClient::signOut()
     retire();
     imtoken_.reset();
     sessionUser_.clear();
+    deviceToken_.clear();
     reconnectDelay_ = kFirstReconnectDelay;
     refusalShown_ = false;
 }
@@ -463,7 +469,8 @@ void IMClient::signInAgain()
         [this, life = life(), generation](const NetError&) {
             if (life.lock() && generation == signInGeneration_)
                 retryLater();
-        });
+        },
+        deviceToken_);
 }
 
 void IMClient::signedIn(const std::string& token)
@@ -471,6 +478,8 @@ void IMClient::signedIn(const std::string& token)
     if (token.empty())
         return refused("the chat server refused the sign-in");
     imtoken_ = token;
+    if (!sessionUser_.empty())
+        deviceToken_ = token;
     renew();
 }
 

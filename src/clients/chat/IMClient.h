@@ -101,9 +101,12 @@ public:
     // anyone else's name; nothing without a user record or a name.
     static std::optional<std::string> userKey();
     // "api/login" with the user's id and the stored service token as its proof;
-    // the caller keeps the token (setImtoken).
+    // the caller keeps the token (setImtoken). With `device`, the chat token this
+    // device last had for the user ("device", which a server that does not know
+    // it passes over): the device signing in again, which keeps its place in the
+    // user's messages rather than start as a new one.
     Ptr loginWithId(const std::string& userId, std::function<void(const IMClientToken& token)> success,
-        ErrorCallback failure);
+        ErrorCallback failure, const std::string& device = {});
     Ptr getGroupList(const std::string& token, std::function<void(const IMClientGroupList& groups)> success,
         ErrorCallback failure);
     // Fetches the contact list and replaces the signed-in user's contacts with it
@@ -219,6 +222,9 @@ private:
     double reconnectDelay_ = kFirstReconnectDelay;
     bool loggedIn_ = false;
     std::string sessionUser_; // whom the session signs in as; empty: only a set token
+    // The chat token the session last had for sessionUser_, kept when it ends
+    // ("auth-failed") so the next sign-in names it; forgotten with the user.
+    std::string deviceToken_;
     // The "login_name" the current connection was opened under: its frames are
     // that user's, whoever the phone's user is by the time they arrive.
     std::string connectionLogin_;

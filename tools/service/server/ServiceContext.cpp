@@ -1,5 +1,7 @@
 #include "server/ServiceContext.h"
 
+#include "server/KeyedDigest.h"
+
 #include "core/QLNEncrypt.h"
 #include "platform/foundation/FileSystem.h"
 
@@ -427,9 +429,19 @@ std::optional<std::string> codeRequestRefusal(
     ServiceContext& context, const std::string& account, const std::string& peer)
 {
     // Each request is a use of both counts, checked and taken in one step, so
-    // requests at once never send more codes than one after another would.
-    const double wait
-        = takeFromBoth(context.codesByAccount, account, &context.codesByPeer, "peer:" + peer).wait();
+    // requests at once never send more codes than one after another would. The
+    // address's count is set for the hundreds behind a shared address and only
+    // slows: past it, an account not asked for lately still gets its first code
+    // (its own count holds it after that), so requests naming other accounts
+    // never keep a parent there from its code. A number no account has yet (a
+    // registration's) is no account: the address's count holds it.
+    const std::string address = "peer:" + peer;
+    const bool firstOfAccount = account.rfind("phone:", 0) != 0 && context.codesByPeer.spent(address)
+        && !context.codesByAccount.spent(account);
+    GuessLimiter* byAddress = firstOfAccount ? nullptr : &context.codesByPeer;
+    const double wait = takeFromBoth(context.codesByAccount, account, byAddress, address).wait();
+    if (firstOfAccount && wait == 0)
+        context.codesByPeer.failed(address); // counted, not held
     if (wait > 0)
         return "验证码发送过于频繁,请" + std::to_string(static_cast<long long>(std::ceil(wait))) + "秒后再试";
     return std::nullopt;
@@ -521,12 +533,13 @@ std::optional<std::string> UsageQuota::chargeWrite(const std::string& owner)
         return std::nullopt;
     const double now = platform::WallClock::now();
     std::lock_guard lock(mutex_);
-    // Bounded memory: owners whose bucket has refilled are as good as new.
-    if (rates_.size() > 100000)
-        std::erase_if(rates_, [&](const auto& entry) {
-            return entry.second.tokens + (now - entry.second.at) * writesPerSecond_ >= kWriteBurst;
-        });
-    auto [found, added] = rates_.try_emplace(owner);
+    // Bounded memory: a fixed-size key whatever the owner's text; writers whose
+    // burst has refilled are as good as new and go at the sweep, and at the bound
+    // one yields.
+    const std::uint64_t key = keyedDigest(owner);
+    if (rates_.size() >= kMaxWriters && !rates_.count(key))
+        yieldOneLocked(now);
+    auto [found, added] = rates_.try_emplace(key);
     Rate& rate = found->second;
     if (!added)
         rate.tokens = std::min(kWriteBurst, rate.tokens + std::max(0.0, now - rate.at) * writesPerSecond_);
@@ -537,6 +550,38 @@ std::optional<std::string> UsageQuota::chargeWrite(const std::string& owner)
         return std::string("操作过于频繁,请稍后再试");
     rate.tokens -= 1;
     return std::nullopt;
+}
+
+void UsageQuota::yieldOneLocked(double now)
+{
+    // A bucket drawn at random and those after it: a few writers, the fullest goes.
+    const size_t buckets = rates_.bucket_count();
+    auto fullest = rates_.end();
+    double most = -1;
+    int seen = 0;
+    for (size_t bucket = draw_() % buckets, tried = 0; tried < buckets && seen < 8;
+         ++tried, bucket = (bucket + 1) % buckets)
+        for (auto it = rates_.begin(bucket); it != rates_.end(bucket) && seen < 8; ++it, ++seen) {
+            const double tokens = it->second.tokens + std::max(0.0, now - it->second.at) * writesPerSecond_;
+            if (tokens > most) {
+                most = tokens;
+                fullest = rates_.find(it->first);
+            }
+        }
+    if (fullest != rates_.end())
+        rates_.erase(fullest);
+}
+
+size_t UsageQuota::writers()
+{
+    std::lock_guard lock(mutex_);
+    return rates_.size();
+}
+
+size_t UsageQuota::writerBytes()
+{
+    std::lock_guard lock(mutex_);
+    return rates_.size() * (sizeof(std::uint64_t) + sizeof(Rate));
 }
 
 std::optional<double> UsageQuota::sweep()

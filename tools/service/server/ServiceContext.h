@@ -12,8 +12,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hs::service {
@@ -45,6 +47,7 @@ public:
     static constexpr std::uint64_t kDailyBytes = 200ull * 1024 * 1024;
     static constexpr double kWriteBurst = 60; // writes at once
     static constexpr double kSweepSeconds = 60; // the sweep forgets writers at most this often
+    static constexpr size_t kMaxWriters = 256 * 1024; // writers whose rates are kept at once
 
     void setStore(ServiceStore* store) { store_ = store; }
     // Writes per second a user keeps up after its burst (1); 0 lifts the rate (benchmarks).
@@ -65,14 +68,21 @@ public:
     // wrote once would otherwise stay for good); those of earlier runs at its
     // first call. When it has something to forget next, none when nothing.
     std::optional<double> sweep();
+    // The writers whose rates are kept now, and the bytes they take (what outside input costs here).
+    size_t writers();
+    size_t writerBytes();
 
 private:
     struct Rate {
         double tokens = kWriteBurst;
         double at = 0;
     };
+    // At the bound: of a few writers drawn, the one whose burst is fullest (the
+    // least given back by forgetting it) yields.
+    void yieldOneLocked(double now);
     std::mutex mutex_;
-    std::map<std::string, Rate> rates_;
+    std::unordered_map<std::uint64_t, Rate> rates_; // by the writer's keyedDigest
+    std::minstd_rand draw_{std::random_device{}()};
     ServiceStore* store_ = nullptr;
     double writesPerSecond_ = 1;
     double lastSweep_ = 0;
@@ -176,7 +186,9 @@ struct ServiceContext {
     // first try is still judged, so a right password signs in). A new
     // verification code of an account waits a minute after the last one (the
     // client's countdown), then twice as long each time, up to an hour; an
-    // address asks a hundred, then waits a second, doubling up to a minute.
+    // address asks a hundred, then waits a second, doubling up to a minute,
+    // though an account not asked for within the hour still gets its first code
+    // there (codeRequestRefusal).
     GuessLimiter signInsByAccount{{5, 2, 900, 3600}};
     GuessLimiter signInsByPair{{5, 2, 900, 3600}};
     GuessLimiter signInsByPeer{{100, 1, 60, 3600}};
