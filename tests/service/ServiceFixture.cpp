@@ -1,9 +1,11 @@
 #include "ServiceFixture.h"
 
 #include "core/CommunitySigning.h"
+#include "core/DatabaseQueue.h"
 #include "core/LoginerUtil.h"
 
 #include "core/QLNEncrypt.h"
+#include "core/SDBManager.h"
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/WallClock.h"
@@ -31,6 +33,11 @@ void ServiceFixture::SetUp()
 void ServiceFixture::TearDown()
 {
     hs::LoginerUtil::setSecret("accessToken", std::nullopt);
+    // What the program's own clients kept (a changed password goes to the local
+    // store) is written out and the store closed, as a screen case's end does:
+    // the next case has a home of its own.
+    hs::DatabaseQueue::shared().drain();
+    hs::SDBManager::defaultDBManager().close();
     stopService();
     ServerConfig::reset();
     platform::WallClock::clear();
