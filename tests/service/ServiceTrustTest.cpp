@@ -274,6 +274,10 @@ TEST_F(ServiceTrustTest, StrangersGuessingAPasswordDoNotLockTheOwnerOut)
 TEST_F(ServiceTrustTest, WrongPasswordsAtOnceAreJudgedNoMoreThanTheLimitAllows)
 {
     auto& context = service_->context();
+    // The clock stands still: a wait the limit set would otherwise end while the
+    // threads still start (a second under ThreadSanitizer), and an attempt after it
+    // is rightly judged, so the count would depend on the machine's speed.
+    platform::WallClock::set(platform::WallClock::now());
     struct Case {
         const char* what;
         int attempts;
