@@ -204,11 +204,18 @@ TEST_F(ServiceHardeningTest, EveryWriteCommandPaysTheWriteRateBeforeItRuns)
         platform::WallClock::set(now += 61);
         drainRate(write.owner);
         EXPECT_EQ(refusalOf(send()), kRateRefusal);
-        // ...and with one write left, it takes that one.
+        // ...and with one write left, it takes that one; a write of nobody's (the
+        // address's) that its command then refuses gives it back.
         platform::WallClock::set(now += 1);
-        EXPECT_NE(refusalOf(send()), kRateRefusal);
-        EXPECT_EQ(service_->context().quota.chargeWrite(write.owner), kRateRefusal)
-            << "the command did not pay its write";
+        const Json reply = send();
+        EXPECT_NE(refusalOf(reply), kRateRefusal);
+        auto& quota = service_->context().quota;
+        const bool refused
+            = platform::jsonInt(reply, write.server == ServiceServer::Terminal ? "result" : "ret") == 0;
+        if (write.owner.rfind("peer:", 0) == 0 && refused) {
+            EXPECT_EQ(quota.chargeWrite(write.owner), std::nullopt) << "a refused write of nobody's kept its charge";
+        }
+        EXPECT_EQ(quota.chargeWrite(write.owner), kRateRefusal) << "the command did not pay its write";
     }
 
     // The community's writes and chat messages pay the same rate.

@@ -157,6 +157,23 @@ TEST_F(ServiceNeighboursTest, CodeRequestsOfOtherAccountsNeverKeepAnAccountFromI
         << "a number no account has is held with the address";
 }
 
+// Requests of made-up names that their command refuses cost the address's
+// write rate nothing: after twice its burst of them, a phone registering there
+// (no account yet: the address's own write) still gets its code.
+TEST_F(ServiceNeighboursTest, RefusedWritesOfMadeUpNamesLeaveTheAddresssRateToItsNeighbours)
+{
+    for (int i = 0; i < 2 * static_cast<int>(service::UsageQuota::kWriteBurst); ++i) {
+        const Json refused = commandFrom(kShared, "getdentify", {{"username", "nobody" + std::to_string(i)}});
+        ASSERT_EQ(platform::jsonText(refused, "desc"), "用户不存在") << i << ": " << refused.dump();
+    }
+    const auto fields = *ServiceEnvelope::userCenterFields(
+        "sendSMSCode", {{"account", "13900000077"}, {"smsType", "1"}}, std::string(), true);
+    const Json code = Json::parse(
+        bodyOf(formPost(service_->port("usercentre"), "/educloud_yl/api/clicentApi/terminal", fields, kShared)),
+        nullptr, false);
+    EXPECT_EQ(platform::jsonText(code, "desc"), "验证码已发送") << code.dump();
+}
+
 // Made-up names keep nothing of their own: from 10,000 addresses the limits
 // keep one fixed-size count per address, and no name.
 TEST_F(ServiceNeighboursTest, MadeUpNamesFromManyAddressesKeepOneCountPerAddress)

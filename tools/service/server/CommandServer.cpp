@@ -160,6 +160,12 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
     // request again is judged again (and refused again).
     if (!refused(reply))
         claim.keep();
+    // Nor does it cost the address's write rate, where the write named no account
+    // ("peer:<address>"): the others behind that address (a school's network, a
+    // carrier's) keep it for writes that go through, a flood of made-up names
+    // spends none of it, and those that go through are bounded by their own limits.
+    else if (rule->writes && call.writer.rfind("peer:", 0) == 0)
+        context_.quota.refundWrite(call.writer);
     return ServiceReply::json(reply);
 }
 

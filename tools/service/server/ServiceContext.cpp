@@ -552,6 +552,15 @@ std::optional<std::string> UsageQuota::chargeWrite(const std::string& owner)
     return std::nullopt;
 }
 
+void UsageQuota::refundWrite(const std::string& owner)
+{
+    if (writesPerSecond_ <= 0)
+        return;
+    std::lock_guard lock(mutex_);
+    if (auto found = rates_.find(keyedDigest(owner)); found != rates_.end())
+        found->second.tokens = std::min(kWriteBurst, found->second.tokens + 1);
+}
+
 void UsageQuota::yieldOneLocked(double now)
 {
     // A bucket drawn at random and those after it: a few writers, the fullest goes.

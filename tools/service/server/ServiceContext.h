@@ -57,6 +57,8 @@ public:
     // refusal when it is over it. Every write command pays it once (CommandServer,
     // the community's and chat's writes), whatever it stores.
     std::optional<std::string> chargeWrite(const std::string& owner);
+    // Gives back the write charged for a request its command refused after all.
+    void refundWrite(const std::string& owner);
     // Counts `bytes` stored for `owner` against its day: the refusal when they do not fit.
     std::optional<std::string> chargeBytes(const std::string& owner, std::uint64_t bytes);
     // Gives back bytes charged for a write that was refused after all.
