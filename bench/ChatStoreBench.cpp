@@ -18,6 +18,7 @@
 
 #include "BenchMain.h"
 #include "ChatBenchRow.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +86,7 @@ void chatBenchSizes(benchmark::internal::Benchmark* bench)
         ->Arg(10000)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(0.2)
+        ->MinWarmUpTime(benchWarmUp(0.2))
         ->UseRealTime();
 }
 
@@ -172,7 +173,7 @@ void BM_ChatOutboxFlush(benchmark::State& state)
     }
     state.counters["messages"] = waiting;
 }
-BENCHMARK(BM_ChatOutboxFlush)->Arg(60)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->UseRealTime();
+BENCHMARK(BM_ChatOutboxFlush)->Arg(60)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.2))->UseRealTime();
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "BenchMain.h"
 #include "ChatBenchRow.h"
 #include "ChatBenchSession.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,7 @@ void fillTalk(int length)
 void talkSizes(benchmark::internal::Benchmark* bench)
 {
     // The statements run on the database queue's thread: the CPU time is the process's.
-    bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->MeasureProcessCPUTime();
+    bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.3))->MeasureProcessCPUTime();
 }
 
 // The conversation on screen, as the recent chats open it: the root of a new navigation stack.

@@ -33,6 +33,7 @@
 #include "platform/ui/TableView.h"
 
 #include "BenchMain.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ void enteringSizes(benchmark::internal::Benchmark* bench)
     bench->ArgName("KB");
     for (int kilobytes : {10, 100, 1000})
         bench->Arg(kilobytes);
-    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3)->Complexity(benchmark::oN);
+    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.1))->MinTime(benchMinTime(0.3))->Complexity(benchmark::oN);
 }
 
 void peakMemory(benchmark::State& state)
@@ -142,7 +143,7 @@ void BM_ReceivedMessageRowFirstSeen(benchmark::State& state, int shape)
 }
 void firstSeenRows(benchmark::internal::Benchmark* bench)
 {
-    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3);
+    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.1))->MinTime(benchMinTime(0.3));
 }
 BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, openers, 0)->Apply(firstSeenRows);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, codes, 1)->Apply(firstSeenRows);
@@ -189,7 +190,7 @@ void BM_OpenConversation(benchmark::State& state, int shape)
 }
 void conversationPages(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgName("rows")->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    bench->ArgName("rows")->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(benchMinTime(0.3));
 }
 BENCHMARK_CAPTURE(BM_OpenConversation, openers, 0)->Apply(conversationPages);
 BENCHMARK_CAPTURE(BM_OpenConversation, brackets, 2)->Apply(conversationPages);

@@ -7,6 +7,7 @@
 #include "server/ServiceContext.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +98,7 @@ BENCHMARK(BM_ClassFeedPage)
     ->ArgNames({"moods", "page"})
     ->ArgsProduct({{1000, 10000, 100000}, {1, 50}})
     ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.3);
+    ->MinWarmUpTime(benchWarmUp(0.3));
 
 } // namespace
 

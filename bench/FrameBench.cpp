@@ -21,6 +21,7 @@
 #include "support/UiDriver.h"
 
 #include "BenchMain.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,7 +177,7 @@ void BM_StartToFirstFrame(benchmark::State& state)
     state.counters["cpu_ms_median"] = median(cpuMs);
     state.counters["page_faults_median"] = median(pageFaults);
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(10));
 
 } // namespace
 

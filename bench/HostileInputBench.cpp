@@ -13,6 +13,7 @@
 #include "support/HostilePictures.h"
 
 #include "platform/crypto/Base64.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ void BM_GifRefused(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(AnimatedImage::fromData(bytes));
 }
-BENCHMARK(BM_GifRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
+BENCHMARK(BM_GifRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(benchWarmUp(0.2));
 
 void BM_OrdinaryGif(benchmark::State& state)
 {
@@ -61,7 +62,7 @@ void BM_OrdinaryGif(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(AnimatedImage::fromData(bytes));
 }
-BENCHMARK(BM_OrdinaryGif)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+BENCHMARK(BM_OrdinaryGif)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.2));
 
 std::string benchTable(int rows, int columns)
 {
@@ -96,7 +97,7 @@ void BM_PageOrdinaryTable(benchmark::State& state)
 {
     openAndLayOut(state, benchTable(40, 5));
 }
-BENCHMARK(BM_PageOrdinaryTable)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+BENCHMARK(BM_PageOrdinaryTable)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.2));
 
 // The web view's whole path: build, lay out, draw (at a phone's size).
 void openLayOutAndDraw(benchmark::State& state, const std::string& html)
@@ -158,7 +159,7 @@ void BM_PageOfHugePictures(benchmark::State& state)
         state.counters["MB"] = double(web->page()->pictureBytes()) / (1 << 20);
     }
 }
-BENCHMARK(BM_PageOfHugePictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageOfHugePictures)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // The process's resident memory at its most so far, in MB: run one of these
 // benchmarks alone (--benchmark_filter) for its own peak.
@@ -193,7 +194,7 @@ BENCHMARK(BM_PageHugeGlyph)
     ->Arg(5000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(benchIterations(3));
 
 // A page whose background is a `range(0)`-px square picture shrunk to
 // `range(1)` px and repeated over the web view, drawn as the program draws its window
@@ -279,7 +280,7 @@ void BM_DecodeWholeBudgetPng(benchmark::State& state)
     if (refusal != Image::Refusal::None)
         state.SkipWithError("a valid picture was refused");
 }
-BENCHMARK(BM_DecodeWholeBudgetPng)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+BENCHMARK(BM_DecodeWholeBudgetPng)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.2));
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "MainLoopCost.h"
 #include "BenchMain.h"
 #include "ChatBenchSession.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -194,7 +195,7 @@ void hostileKinds(benchmark::internal::Benchmark* bench)
         ->ArgsProduct({{3}, {3507, 4700, 7000, 46700}})
         ->ArgsProduct({{4}, {3003, 65536}})
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(benchIterations(3));
 }
 
 BENCHMARK(BM_HostileTextClassRow)->Apply(hostileKinds);
@@ -206,13 +207,13 @@ BENCHMARK(BM_HostileTextReceived)
     ->ArgsProduct({{3}, {4700, 7000}})
     ->ArgsProduct({{4}, {3003}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(benchIterations(3));
 BENCHMARK(BM_HostileTextNarrow)
     ->ArgNames({"kind", "bytes", "width"})
     ->ArgsProduct({{0, 1, 2}, {3003, 65536}, {0, 9}})
     ->ArgsProduct({{3}, {4700, 46700}, {9, 176}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(benchIterations(3));
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "clients/discussion/TalkInfo.h"
 #include "discussion/TalkText.h"
+#include "BenchSizes.h"
 
 
 #include <string>
@@ -43,7 +44,7 @@ void BM_DiscussionRowsOfCodes(benchmark::State& state)
         cost = showUntilIn(pages, 120);
     counters(state, cost);
 }
-BENCHMARK(BM_DiscussionRowsOfCodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DiscussionRowsOfCodes)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(1));
 
 } // namespace
 

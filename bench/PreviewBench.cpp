@@ -86,7 +86,7 @@ void BM_PdfOfNestedForms(benchmark::State& state)
         helperCounters(state);
     }
 }
-BENCHMARK(BM_PdfOfNestedForms)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfOfNestedForms)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(1));
 
 // The same, closed while it draws; then a plain PDF opened: the real time
 // from the close until its page shows.
@@ -113,7 +113,7 @@ void BM_PdfNextAfterAClosedHostileOne(benchmark::State& state)
         helperCounters(state);
     }
 }
-BENCHMARK(BM_PdfNextAfterAClosedHostileOne)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdfNextAfterAClosedHostileOne)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // One A4 page covered by one picture of side × side pixels.
 void BM_PdfOfOneHugePicture(benchmark::State& state)
@@ -128,7 +128,7 @@ void BM_PdfOfOneHugePicture(benchmark::State& state)
     }
     state.counters["file_KB"] = double(FileSystem::readFile(path)->size()) / 1024;
 }
-BENCHMARK(BM_PdfOfOneHugePicture)->Arg(20000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdfOfOneHugePicture)->Arg(20000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // A downloaded text of `megabytes` of "[" (0) or of Chinese (1).
 void BM_TextOfMegabytes(benchmark::State& state)
@@ -144,7 +144,7 @@ void BM_TextOfMegabytes(benchmark::State& state)
         mainCounters(state, openUntilShown(path, preview));
     }
 }
-BENCHMARK(BM_TextOfMegabytes)->Args({1, 0})->Args({1, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TextOfMegabytes)->Args({1, 0})->Args({1, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 // A downloaded .txt of hostile bytes: a megabyte of zeros (0), a sparse file
 // of 10 GB that reads as zeros (1), a megabyte of random bytes (2), one chain
@@ -196,7 +196,7 @@ BENCHMARK(BM_TextOfHostileBytes)
     ->Arg(3)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(benchIterations(3));
 
 // A downloaded .txt as much as the preview reads (4 KB and the byte that
 // says the file goes on) in each encoding it tells apart, and short ones:
@@ -263,7 +263,7 @@ void BM_TextInEachEncoding(benchmark::State& state)
         state.counters["reader_cpu_ms"] = (threadProcessorSeconds() - before) * 1e3;
     }
 }
-BENCHMARK(BM_TextInEachEncoding)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextInEachEncoding)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 } // namespace
 

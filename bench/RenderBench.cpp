@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 
 #include "BenchMain.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,7 @@ void BM_ShrunkPictureFirstFrame(benchmark::State& state)
         benchmark::DoNotOptimize(ViewRenderer::renderPixels(*screen, double(state.range(0))));
     }
 }
-BENCHMARK(BM_ShrunkPictureFirstFrame)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShrunkPictureFirstFrame)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 void BM_ShrunkPictureFrame(benchmark::State& state)
 {

@@ -44,7 +44,7 @@ std::string richTextMessage(std::size_t length, const char* last)
 
 void richTextSizes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+    bench->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.3));
     bench->Complexity(benchmark::oN);
 }
 
@@ -120,7 +120,7 @@ void hostileShapes(benchmark::internal::Benchmark* bench)
     for (int shape : {kNoBlanks, kEmoticonCodes, kAddresses, kBlanks})
         for (int kilobytes : {10, 100, 1000})
             bench->Args({shape, kilobytes});
-    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.2);
+    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.1))->MinTime(benchMinTime(0.2));
 }
 
 // What the client pays: the views' own cut, at the largest size.
@@ -129,7 +129,7 @@ void shownShapes(benchmark::internal::Benchmark* bench)
     bench->ArgNames({"shape", "KB"});
     for (int shape : {kNoBlanks, kEmoticonCodes, kAddresses, kBlanks})
         bench->Args({shape, 1000});
-    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.2);
+    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.1))->MinTime(benchMinTime(0.2));
 }
 
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();

@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "BenchMain.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ void BM_KeyInMiddleOfOneParagraph(benchmark::State& state)
 
 void noticeSizes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+    bench->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(benchWarmUp(0.3));
     bench->Complexity(benchmark::oN);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "BenchSizes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,7 @@ void encapsulatorMinuteOfSpeech(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(encapsulatorMinuteOfSpeech)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+BENCHMARK(encapsulatorMinuteOfSpeech)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(benchWarmUp(0.5));
 
 void speexencMinuteOfSpeech(benchmark::State& state)
 {
@@ -84,7 +85,7 @@ BENCHMARK(speexencMinuteOfSpeech)
     ->ArgName("comp")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinWarmUpTime(0.5);
+    ->MinWarmUpTime(benchWarmUp(0.5));
 
 } // namespace
 

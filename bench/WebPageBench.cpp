@@ -11,6 +11,7 @@
 #include "ShownPages.h"
 
 #include "support/OrdinaryPages.h"
+#include "BenchSizes.h"
 
 #include <cstdint>
 
@@ -63,7 +64,7 @@ void BM_Page(benchmark::State& state)
         cost = showUntilIn({{html, ""}}, 480);
     counters(state, cost);
 }
-BENCHMARK(BM_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(1));
 
 } // namespace
 

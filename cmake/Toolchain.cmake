@@ -1,10 +1,13 @@
 # Compiler cache, warnings and sanitizers shared by every target.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # Precompiled headers need these to hit the cache.
+  # Precompiled headers need the sloppiness to hit the cache. The depend mode
+  # takes a compile's headers from the dependency file the compiler writes
+  # anyway (-MD), so a miss runs no preprocessor of its own: a build from an
+  # empty cache, as CI's always is, pays for each source once, not twice.
   set(_hs_launcher ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-      ${CCACHE_PROGRAM})
+      CCACHE_DEPEND=1 ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_hs_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_hs_launcher})
 endif()
@@ -74,8 +77,15 @@ endif()
 # code under test, and instrumented GoogleTest code cost half the sanitized build.
 # ThreadSanitizer keeps its tests instrumented: it must see every access and
 # every atomic to judge a race.
+# The check's optimised build (HS_UNOPTIMISED_TESTS) compiles them unoptimised
+# too: the time limits it holds to the real ones are the libraries', and the
+# tests' own code took two fifths of that build.
+option(HS_UNOPTIMISED_TESTS "Test and benchmark code compiles unoptimised" OFF)
 function(hs_uninstrumented_directory)
   if(NOT HS_SANITIZE_COMPILE_OPTIONS)
+    if(HS_UNOPTIMISED_TESTS)
+      add_compile_options(-O0)
+    endif()
     return()
   endif()
   get_directory_property(_options COMPILE_OPTIONS)

@@ -12,7 +12,7 @@
 namespace platform {
 
 namespace {
-std::vector<std::weak_ptr<CustomAlertView>>& registry()
+std::vector<std::weak_ptr<CustomAlertView>>& openAlerts()
 {
     // Never destroyed: destructors and other threads may reach it during exit.
     static std::vector<std::weak_ptr<CustomAlertView>>& list
@@ -134,7 +134,7 @@ void CustomAlertView::show()
         = NotificationCenter::defaultCenter().addObserver(Keyboard::kWillShowNotification, moved);
     keyboardWillHide_
         = NotificationCenter::defaultCenter().addObserver(Keyboard::kWillHideNotification, moved);
-    auto& list = registry();
+    auto& list = openAlerts();
     std::erase_if(list, [](auto& w) { return w.expired(); });
     list.push_back(self);
     if (Keyboard::sharedKeyboard().isVisible())
@@ -173,7 +173,7 @@ void CustomAlertView::close()
     keyboardWillHide_ = {};
     presenter_->dismiss(true);
     presenter_.reset();
-    std::erase_if(registry(), [this](auto& w) {
+    std::erase_if(openAlerts(), [this](auto& w) {
         auto p = w.lock();
         return !p || p.get() == this;
     });
@@ -221,7 +221,7 @@ void CustomAlertView::shakeStep(int step, double homeX, std::function<void()> do
 std::vector<std::shared_ptr<CustomAlertView>> CustomAlertView::visibleAlerts()
 {
     std::vector<std::shared_ptr<CustomAlertView>> out;
-    for (auto& w : registry())
+    for (auto& w : openAlerts())
         if (auto a = w.lock(); a && a->isShown())
             out.push_back(a);
     return out;

@@ -10,7 +10,7 @@
 namespace platform {
 
 namespace {
-std::vector<std::weak_ptr<PopupPresenter>>& registry()
+std::vector<std::weak_ptr<PopupPresenter>>& openPresenters()
 {
     // Never destroyed: destructors and other threads may reach it during exit.
     static std::vector<std::weak_ptr<PopupPresenter>>& list = *new std::vector<std::weak_ptr<PopupPresenter>>;
@@ -31,7 +31,7 @@ PopupPresenter::~PopupPresenter()
 std::vector<std::shared_ptr<PopupPresenter>> PopupPresenter::shown()
 {
     std::vector<std::shared_ptr<PopupPresenter>> out;
-    auto& list = registry();
+    auto& list = openPresenters();
     list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }), list.end());
     for (auto& w : list)
         if (auto p = w.lock(); p && p->shown_)
@@ -60,7 +60,7 @@ void PopupPresenter::showIn(View* host, bool)
         return;
     self_ = shared_from_this();
     shown_ = true;
-    registry().push_back(self_);
+    openPresenters().push_back(self_);
     Rect b = host->bounds();
     dimming_ = std::make_shared<Button>(ButtonType::Custom);
     dimming_->setAccessibilityIdentifier("popupDimming");
