@@ -62,7 +62,8 @@ elseif(HS_SANITIZE)
   # The undefined-behaviour checks' source locations are millions of pointers
   # that the loader relocates one by one at every start of every test program;
   # packed, they are a few thousand words.
-  add_link_options(-Wl,-z,pack-relative-relocs)
+  set(HS_PACKED_RELOCATIONS -Wl,-z,pack-relative-relocs)
+  add_link_options(${HS_PACKED_RELOCATIONS})
   # A changed layer is loaded at run time: the programs above it need no relink
   # (a clean build, as CI's, links everything once anyway).
   set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
@@ -76,14 +77,31 @@ endif()
 # and allocation faults anywhere are caught): what those sanitizers are for is the
 # code under test, and instrumented GoogleTest code cost half the sanitized build.
 # ThreadSanitizer keeps its tests instrumented: it must see every access and
-# every atomic to judge a race.
+# every atomic to judge a race. Unoptimised, as everywhere else, they compile
+# in a fifth less processor time (the accesses it judges are all still there).
+# Unoptimised, every function of theirs records its calls, so what the runtime
+# calls as it starts (its settings) is left uninstrumented (tests/TestMain.cpp).
 # The check's optimised build (HS_UNOPTIMISED_TESTS) compiles them unoptimised
 # too: the time limits it holds to the real ones are the libraries', and the
 # tests' own code took two fifths of that build.
 option(HS_UNOPTIMISED_TESTS "Test and benchmark code compiles unoptimised" OFF)
+# They link with lld where it is installed: a quarter of GNU ld's processor time
+# for a test program. The layers keep GNU ld: only it packs their relocations
+# in the form the C library asks for (lld 14 writes no version requirement for
+# it), and a program of uninstrumented code has few to pack (starting a test
+# program took the same time either way).
+find_program(HS_LLD ld.lld)
 function(hs_uninstrumented_directory)
+  if(HS_LLD)
+    get_directory_property(_links LINK_OPTIONS)
+    if(HS_PACKED_RELOCATIONS)
+      list(REMOVE_ITEM _links ${HS_PACKED_RELOCATIONS})
+    endif()
+    list(APPEND _links -fuse-ld=lld)
+    set_directory_properties(PROPERTIES LINK_OPTIONS "${_links}")
+  endif()
   if(NOT HS_SANITIZE_COMPILE_OPTIONS)
-    if(HS_UNOPTIMISED_TESTS)
+    if(HS_UNOPTIMISED_TESTS OR HS_SANITIZE STREQUAL "thread")
       add_compile_options(-O0)
     endif()
     return()

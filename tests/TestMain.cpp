@@ -67,12 +67,14 @@ extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
-extern "C" const char* __tsan_default_options()
+// ThreadSanitizer calls these two while it starts, before it can record a
+// call: they are not instrumented, or unoptimised they crash every program.
+extern "C" [[gnu::no_sanitize_thread]] const char* __tsan_default_options()
 {
     return "halt_on_error=1:second_deadlock_stack=1";
 }
 // Libraries not built with ThreadSanitizer (platform/foundation/ThreadCheckSuppressions.h).
-extern "C" const char* __tsan_default_suppressions()
+extern "C" [[gnu::no_sanitize_thread]] const char* __tsan_default_suppressions()
 {
     return platform::threadCheckSuppressions();
 }

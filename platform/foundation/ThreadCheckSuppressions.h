@@ -16,7 +16,8 @@
 
 namespace platform {
 
-inline const char* threadCheckSuppressions()
+// Not instrumented: the tool asks for it as it starts, before it can record a call.
+[[gnu::no_sanitize_thread]] inline const char* threadCheckSuppressions()
 {
     return "race:libfontconfig.so\n"
            "race:libpango\n"

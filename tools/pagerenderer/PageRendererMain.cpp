@@ -101,8 +101,9 @@ std::optional<HtmlBounds::Fallback> render(
 } // namespace
 
 // Under ThreadSanitizer (a test build), the same libraries are left alone as
-// in the test programs that start this one.
-extern "C" const char* __tsan_default_suppressions()
+// in the test programs that start this one. Not instrumented: the tool asks
+// for it as it starts, before it can record a call.
+extern "C" [[gnu::no_sanitize_thread]] const char* __tsan_default_suppressions()
 {
     return platform::threadCheckSuppressions();
 }

@@ -92,8 +92,9 @@ extern "C" cairo_surface_t* cairo_image_surface_create(cairo_format_t format, in
 }
 
 // Under ThreadSanitizer (a test build), the same libraries are left alone as
-// in the test programs that start this one.
-extern "C" const char* __tsan_default_suppressions()
+// in the test programs that start this one. Not instrumented: the tool asks
+// for it as it starts, before it can record a call.
+extern "C" [[gnu::no_sanitize_thread]] const char* __tsan_default_suppressions()
 {
     return platform::threadCheckSuppressions();
 }
