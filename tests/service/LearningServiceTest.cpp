@@ -40,7 +40,7 @@ protected:
     std::string upload(const std::string& folder, const std::string& path)
     {
         std::string outcome;
-        MainLoopWait wait(10);
+        MainLoopWait wait;
         auto token = platform::NotificationCenter::defaultCenter().addObserver(
             StudyResClient::kUploadFinishedNotification,
             [&, signal = wait.signal()](const platform::Notification& note) {

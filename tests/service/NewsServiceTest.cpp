@@ -31,7 +31,7 @@ protected:
     static Json package(bool order, const std::string& phone)
     {
         Json reply;
-        MainLoopWait wait(10);
+        MainLoopWait wait;
         auto done = wait.signal();
         auto success = [&reply, done](const Json& r, const Json&) {
             reply = r;

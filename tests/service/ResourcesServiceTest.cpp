@@ -60,7 +60,7 @@ protected:
     static std::optional<ServiceResult<T>> run(Start start)
     {
         auto result = std::make_shared<std::optional<ServiceResult<T>>>();
-        MainLoopWait wait(10);
+        MainLoopWait wait;
         auto done = wait.signal();
         start([result, done](ServiceResult<T> value) {
             result->emplace(std::move(value));

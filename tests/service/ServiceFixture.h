@@ -92,12 +92,12 @@ protected:
     void signInAs(const std::string& loginName);
     long long count(const std::string& sql);
     // Runs one typed client call (`start` hands it the completion) and returns its
-    // result (nothing when none came within ten seconds).
+    // result (nothing when none came before the wait's far backstop).
     template<class T, class Start>
     static std::optional<hs::ServiceResult<T>> runCall(Start start)
     {
         auto result = std::make_shared<std::optional<hs::ServiceResult<T>>>();
-        MainLoopWait wait(10);
+        MainLoopWait wait;
         auto done = wait.signal();
         start([result, done](hs::ServiceResult<T> value) {
             result->emplace(std::move(value));

@@ -701,7 +701,7 @@ TEST(ServiceProgramTest, EndsWithTheTestProgramHoweverItEnds)
         std::string pid, name, state;
         return !(stat >> pid >> name >> state) || state == "Z";
     };
-    const bool ended = MainLoopWait::until(gone, 10);
+    const bool ended = MainLoopWait::until(gone);
     if (!ended)
         kill(static_cast<pid_t>(service), SIGKILL);
     EXPECT_TRUE(ended) << "the service outlived the test program";

@@ -301,7 +301,8 @@ TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
     }
     Opened opened = openAndDraw(html);
     ASSERT_NE(opened.web->page(), nullptr);
-    ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }, 60));
+    ASSERT_TRUE(MainLoopWait::until(
+        [&] { return opened.web->page()->picturesPending() == 0; }, MainLoopWait::kRendererAnswerTimeout));
     // Each layout for the pictures that arrived is one step within a page's work.
     EXPECT_LE(opened.web->page()->mostWork(), PageWork::kMaxUnits);
     EXPECT_EQ(opened.web->page()->notice(), "");
