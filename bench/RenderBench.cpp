@@ -76,23 +76,18 @@ BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
 // itself. The first frame makes the picture's surfaces; each later frame draws
 // what was made. Cairo's filter, shrinking at draw time, samples about as many
 // picture pixels for each pixel drawn as the picture is shrunk, squared.
-// A fresh picture each call, of the same pixels, written once for every case
-// (in a sanitized build the writing took as long as the frames).
 ImagePtr largePicture()
 {
     constexpr int kSide = 4096;
-    static const std::vector<std::uint8_t> pixels = [] {
-        std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
-        for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            const std::size_t pixel = i / 4;
-            rgba[i] = std::uint8_t(pixel % kSide);
-            rgba[i + 1] = std::uint8_t(pixel / kSide);
-            rgba[i + 2] = std::uint8_t(pixel * 7);
-            rgba[i + 3] = 255;
-        }
-        return rgba;
-    }();
-    return Image::fromPixels(kSide, kSide, std::vector<std::uint8_t>(pixels));
+    std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        rgba[i] = std::uint8_t(pixel % kSide);
+        rgba[i + 1] = std::uint8_t(pixel / kSide);
+        rgba[i + 2] = std::uint8_t(pixel * 7);
+        rgba[i + 3] = 255;
+    }
+    return Image::fromPixels(kSide, kSide, std::move(rgba));
 }
 
 std::shared_ptr<View> pictureScreen(const ImagePtr& picture)
