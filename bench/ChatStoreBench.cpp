@@ -35,9 +35,11 @@ constexpr int kChatBenchGroups = 10;
 constexpr int kChatBenchOpenedLength = 20;
 constexpr int kChatBenchUnreadPerContact = 3;
 
-// A fresh store of `total` messages, written in one transaction.
+// A fresh store of `total` messages, written in one transaction (at the
+// smallest sizes the smallest total, one store for every case).
 void fillChatStore(int total)
 {
+    total = benchBuilt(total, 1000);
     static int filled = -1;
     if (filled == total)
         return;

@@ -45,9 +45,11 @@ ChatDetailInfo talkRow(long long seconds, const std::string& contact, bool recei
         n % 5 ? "收到，谢谢老师！" : "明天上午九点在学校礼堂召开全体家长会，请各位家长准时参加，带好孩子的成绩单。");
 }
 
-// A fresh store whose conversation with kTalkContact holds `length` messages.
+// A fresh store whose conversation with kTalkContact holds `length` messages
+// (at the smallest sizes the smallest length, one store for every case).
 void fillTalk(int length)
 {
+    length = benchBuilt(length, 1000);
     static int filled = -1;
     if (filled == length)
         return;

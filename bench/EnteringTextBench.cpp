@@ -47,9 +47,11 @@ using namespace platform;
 
 namespace {
 
-// `kilobytes` of one unit repeated, and `last` (rounds alternate between two texts).
+// `kilobytes` of one unit repeated, and `last` (rounds alternate between two texts):
+// at the smallest sizes 10 at most, already past what every row shows.
 std::string enteringText(const char* unit, std::size_t kilobytes, const char* last = "")
 {
+    kilobytes = benchBuilt(kilobytes, std::size_t(10));
     std::string text;
     while (text.size() < kilobytes * 1024)
         text += unit;

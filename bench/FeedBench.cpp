@@ -36,8 +36,11 @@ std::string feedTime(long long minute)
 
 // The service's store with `moods` moods of the class (a fifth as many of other
 // classes and personal ones between them), and 20 albums of 50 photos taken among them.
+// At the smallest sizes every case reads the smallest class's store, whose
+// fiftieth page is still full.
 ServiceContext& feedService(long long moods)
 {
+    moods = benchBuilt(moods, 1000LL);
     static std::unique_ptr<ServiceContext> context;
     static long long filled = -1;
     if (filled == moods)

@@ -74,7 +74,8 @@ std::string benchTable(int rows, int columns)
 
 void openAndLayOut(benchmark::State& state, const std::string& html)
 {
-    HtmlPage(html, "", {}).layout(320, 480); // warm up: fonts and styles
+    if (benchWarmsUp())
+        HtmlPage(html, "", {}).layout(320, 480); // warm up: fonts and styles
     for (auto _ : state) {
         HtmlPage page(html, "", {});
         benchmark::DoNotOptimize(page.layout(320, 480));
@@ -102,9 +103,11 @@ BENCHMARK(BM_PageOrdinaryTable)->Unit(benchmark::kMillisecond)->MinWarmUpTime(be
 // The web view's whole path: build, lay out, draw (at a phone's size).
 void openLayOutAndDraw(benchmark::State& state, const std::string& html)
 {
-    auto warm = std::make_shared<WebView>(Rect(0, 0, 320, 480));
-    warm->loadHTMLString(html, "");
-    RunLoop::main().runUntil([&] { return warm->page() != nullptr; }, 60);
+    if (benchWarmsUp()) {
+        auto warm = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+        warm->loadHTMLString(html, "");
+        RunLoop::main().runUntil([&] { return warm->page() != nullptr; }, 60);
+    }
     for (auto _ : state) {
         auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
         web->loadHTMLString(html, "");
@@ -144,9 +147,10 @@ BENCHMARK(BM_PageReopenedFormatting)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 void BM_PageOfHugePictures(benchmark::State& state)
 {
-    // 24 inline 4096 × 4096 pictures: the page's budget decodes two of them.
+    // 24 inline 4096 × 4096 pictures: the page's budget decodes two of them
+    // (at the smallest sizes three, the third still refused).
     std::string html;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < benchBuilt(24, 3); ++i) {
         const auto png = testsupport::flatPng(4096, 4096, size_t(i)); // each its own address
         html += "<img src=\"data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end())) + "\">";
     }
@@ -250,8 +254,9 @@ void BM_DecodeHostile(benchmark::State& state)
         bytes = testsupport::jpegOfEmptyScans(4096, 4096, 10000);
         expected = Image::Refusal::OverWork;
         break;
-    case 1: // a 1 × 1 PNG whose image data inflates to 1 GB past its pixels (1 MB)
-        bytes = testsupport::flatPng(1, 1, size_t(1) << 30);
+    case 1: // a 1 × 1 PNG whose image data inflates to 1 GB past its pixels (1 MB;
+        // 10 MB at the smallest sizes: what follows the pixels is never inflated)
+        bytes = testsupport::flatPng(1, 1, benchSized(size_t(1) << 30));
         break;
     case 2: // twenty text chunks that inflate to 8 MB each
         bytes = testsupport::flatPng(1, 1, 0, 20, 8u << 20);

@@ -39,9 +39,12 @@ using namespace hs;
 
 namespace {
 
-// The texts, by the benchmark's first argument, of about `bytes`.
+// The texts, by the benchmark's first argument, of about `bytes`: at the
+// smallest sizes of the least bytes listed, 3,003 (a chain of emoji, 4,700:
+// the 2,000 units a bubble shows).
 std::string hostileText(long kind, std::size_t bytes)
 {
+    bytes = benchBuilt(bytes, std::size_t(kind == 3 ? 4700 : 3003));
     std::string unit;
     switch (kind) {
     case 0: // the crash's shape

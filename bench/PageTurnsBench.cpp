@@ -28,14 +28,15 @@ std::string repeated(const std::string& piece, int times)
 }
 
 // A page of the discussion list: 20 rows, each post 100,000 codes (cut to
-// what a row shows before its page is built).
+// what a row shows before its page is built; a hundredth as many at the
+// smallest sizes, still past the cut).
 void BM_DiscussionRowsOfCodes(benchmark::State& state)
 {
     hs::TalkText::fillEmotionFolder();
     std::vector<std::pair<std::string, std::string>> pages;
     for (int i = 0; i < 20; ++i) {
         hs::TalkInfo post;
-        post.m_strMessage = repeated("[微笑]", 100000) + std::to_string(i);
+        post.m_strMessage = repeated("[微笑]", benchSized(100000)) + std::to_string(i);
         hs::TalkText::fillDisplay(post);
         pages.emplace_back(post.m_strHtmlMessage, hs::TalkText::baseURL());
     }

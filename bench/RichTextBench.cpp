@@ -31,9 +31,11 @@ using namespace platform;
 
 namespace {
 
-// A message of `length` characters: sentences with emoji codes every few words.
+// A message of `length` characters: sentences with emoji codes every few words
+// (at the smallest sizes 500 at most).
 std::string richTextMessage(std::size_t length, const char* last)
 {
+    length = benchBuilt(length, std::size_t(500));
     static const char* const kPhrase
         = "明天上午九点[微笑]开家长会，请准时参加[色]。详见 http://www.qln.cn/notice?id=12 See you at 9 [大哭] ";
     std::string text;

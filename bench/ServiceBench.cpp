@@ -193,8 +193,8 @@ private:
 };
 
 // Opens the chat bench's store in `folder` (the quota without its rate), with
-// `messages` rows for the first parent, all of the parent's received
-// (`delivered`) or waiting.
+// `messages` rows for the first parent (a hundredth at the smallest sizes), all
+// of the parent's received (`delivered`) or waiting.
 bool openChatBenchStore(service::ServiceContext& context, const std::string& folder, long long messages,
     bool delivered, benchmark::State& state)
 {
@@ -209,7 +209,7 @@ bool openChatBenchStore(service::ServiceContext& context, const std::string& fol
     const bool stored = context.store.transaction([&] {
         bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
         const long long frame = context.store.lastInsertRowId();
-        for (long long i = 0; ok && i < messages; ++i)
+        for (long long i = 0; ok && i < benchSized(messages); ++i)
             ok = context.store.execute(
                 "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, ?)",
                 {frame, delivered ? 1 : 0});
@@ -340,7 +340,7 @@ void TerminalRoundTrips(benchmark::State& state)
 {
     Client client;
     const std::string token = client.signIn(state.thread_index() % 2 ? "parent01" : "teacher01");
-    for (int i = 0; i < 20; ++i) // warm-up, untimed
+    for (int i = 0; i < benchSized(20); ++i) // warm-up, untimed
         client.command("getnoticenum", {{"v", "1.0"}}, token);
     for (auto _ : state) {
         auto reply = client.command("getnoticenum", {{"v", "1.0"}}, token);
@@ -394,7 +394,8 @@ private:
 };
 
 // Reads (getnoticenum) by state.range(0) clients after 5 untimed ones each, while
-// the storm of sign-ins runs: 320 reads in all (at least 5 a client), for at most
+// the storm of sign-ins runs: 320 reads in all (at least 5 a client; a hundredth
+// of each at the smallest sizes, at least one), for at most
 // 20 seconds; reads per second and the read latency's 50th and 99th percentiles
 // in milliseconds. The readers read as accounts of their own, parent02 and
 // parent03, signed in once: an owner keeps only its newest tokens, and the storm
@@ -402,7 +403,7 @@ private:
 void ReadsWhileSigningIn(benchmark::State& state)
 {
     const int clients = static_cast<int>(state.range(0));
-    const int reads = std::max(5, 320 / clients);
+    const int reads = std::max(benchSized(5), benchSized(320) / clients);
     const auto deadline = std::chrono::seconds(20);
     std::string tokens[2];
     try {
@@ -426,7 +427,7 @@ void ReadsWhileSigningIn(benchmark::State& state)
                 std::optional<Client> client;
                 try {
                     client.emplace();
-                    for (int i = 0; i < 5; ++i)
+                    for (int i = 0; i < benchSized(5); ++i)
                         client->command("getnoticenum", {{"v", "1.0"}}, token);
                 } catch (const std::exception&) {
                     ++failed;

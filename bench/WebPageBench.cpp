@@ -29,26 +29,27 @@ std::string nestedTables()
         + repeated("</td></tr></table>", 65);
 }
 
-// A cell spanning 2,000 rows beside each of them.
-std::string rowspanGrid()
+// A cell spanning `rows` rows beside each of them.
+std::string rowspanGrid(int rows)
 {
-    return "<table border=1><tr><td rowspan=2000>跨</td><td>0</td></tr>"
-        + repeated("<tr><td>行</td><td>格</td></tr>", 1999) + "</table>";
+    return "<table border=1><tr><td rowspan=" + std::to_string(rows) + ">跨</td><td>0</td></tr>"
+        + repeated("<tr><td>行</td><td>格</td></tr>", rows - 1) + "</table>";
 }
 
+// The grid and the score sheets a hundredth as long at the smallest sizes.
 std::string pageOf(std::int64_t which)
 {
     switch (which) {
     case 0:
         return nestedTables();
     case 1:
-        return rowspanGrid();
+        return rowspanGrid(benchSized(2000));
     case 2:
-        return testsupport::scoreSheet(500, 8);
+        return testsupport::scoreSheet(benchSized(500), 8);
     case 3:
-        return testsupport::scoreSheet(1000, 4);
+        return testsupport::scoreSheet(benchSized(1000), 4);
     case 4:
-        return testsupport::scoreSheet(2000, 8);
+        return testsupport::scoreSheet(benchSized(2000), 8);
     default:
         return testsupport::longArticle();
     }

@@ -1,5 +1,6 @@
 # Run by ctest (cmake/TestSuites.cmake): adds one test per suite of a GoogleTest
-# program (or one for the whole program, HS_SUITES_ENTRIES "program"), and one
+# program (or one for the whole program, HS_SUITES_ENTRIES "program", or
+# HS_SUITES_PARTS of it, each of whole suites), and one
 # per case of its isolated suites, from its --gtest_list_tests, kept in a list
 # file while the program and its settings (the generated file that includes
 # this one) are unchanged. Beside the list, a file per entry names the cases
@@ -68,8 +69,8 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
     endif()
   endforeach()
   set(_hs_tests "")
-  # The whole program's entry: every suite but the isolated ones, which it names.
-  set(_hs_program_suites 0)
+  # The program's entries: every suite but the isolated ones, which they name.
+  set(_hs_program_suites "")
   set(_hs_program_cases "")
   set(_hs_program_skip "")
   foreach(_hs_suite IN LISTS _hs_suites)
@@ -83,17 +84,25 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
           ${HS_SUITES_TIMEOUT})
       endforeach()
     elseif(HS_SUITES_ENTRIES STREQUAL "program")
-      math(EXPR _hs_program_suites "${_hs_program_suites} + 1")
+      list(APPEND _hs_program_suites "${_hs_suite}")
       list(APPEND _hs_program_cases ${_hs_cases})
     else()
       _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_suite}" "${_hs_suite}.*" "${_hs_cases}" ${HS_SUITES_TIMEOUT})
     endif()
   endforeach()
-  if(_hs_program_suites GREATER 0)
-    # Each suite keeps the time it had as an entry of its own, up to three
-    # entries' worth; the programs with the most cases start first.
-    math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_program_suites}")
-    math(EXPR _hs_cap "${HS_SUITES_TIMEOUT} * 3")
+  list(LENGTH _hs_program_suites _hs_suite_count)
+  set(_hs_parts 1)
+  if(HS_SUITES_PARTS GREATER 1)
+    set(_hs_parts ${HS_SUITES_PARTS})
+  endif()
+  if(_hs_parts GREATER _hs_suite_count)
+    set(_hs_parts ${_hs_suite_count})
+  endif()
+  # Each suite keeps the time it had as an entry of its own, up to three
+  # entries' worth.
+  math(EXPR _hs_cap "${HS_SUITES_TIMEOUT} * 3")
+  if(_hs_parts EQUAL 1)
+    math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_suite_count}")
     if(_hs_timeout GREATER _hs_cap)
       set(_hs_timeout ${_hs_cap})
     endif()
@@ -102,8 +111,54 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
       set(_hs_filter "*-${_hs_program_skip}")
       string(REPLACE "-:" "-" _hs_filter "${_hs_filter}")
     endif()
+    # The programs with the most cases start first.
     list(LENGTH _hs_program_cases _hs_cost)
     _hs_add_entry("${HS_SUITES_FOLDER}" "${_hs_filter}" "${_hs_program_cases}" ${_hs_timeout} COST ${_hs_cost})
+  elseif(_hs_parts GREATER 1)
+    # Parts <folder>.1 ... <folder>.N of whole suites, balanced by their cases:
+    # the suites, most cases first (then by name, so the parts never depend on
+    # the listing's order), each to the part with the fewest cases so far (the
+    # first of those).
+    set(_hs_keyed "")
+    foreach(_hs_suite IN LISTS _hs_program_suites)
+      list(LENGTH _hs_cases_of_${_hs_suite} _hs_count)
+      math(EXPR _hs_key "2000000 - ${_hs_count}")
+      list(APPEND _hs_keyed "${_hs_key}:${_hs_suite}")
+    endforeach()
+    list(SORT _hs_keyed)
+    foreach(_hs_part RANGE 1 ${_hs_parts})
+      set(_hs_part_load_${_hs_part} 0)
+      set(_hs_part_suites_${_hs_part} "")
+      set(_hs_part_cases_${_hs_part} "")
+    endforeach()
+    foreach(_hs_keyed_suite IN LISTS _hs_keyed)
+      string(REGEX REPLACE "^[0-9]+:" "" _hs_suite "${_hs_keyed_suite}")
+      set(_hs_least 1)
+      foreach(_hs_part RANGE 2 ${_hs_parts})
+        if(_hs_part_load_${_hs_part} LESS _hs_part_load_${_hs_least})
+          set(_hs_least ${_hs_part})
+        endif()
+      endforeach()
+      list(LENGTH _hs_cases_of_${_hs_suite} _hs_count)
+      math(EXPR _hs_part_load_${_hs_least} "${_hs_part_load_${_hs_least}} + ${_hs_count}")
+      list(APPEND _hs_part_suites_${_hs_least} "${_hs_suite}")
+      list(APPEND _hs_part_cases_${_hs_least} ${_hs_cases_of_${_hs_suite}})
+    endforeach()
+    foreach(_hs_part RANGE 1 ${_hs_parts})
+      list(LENGTH _hs_part_suites_${_hs_part} _hs_count)
+      math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_count}")
+      if(_hs_timeout GREATER _hs_cap)
+        set(_hs_timeout ${_hs_cap})
+      endif()
+      list(TRANSFORM _hs_part_suites_${_hs_part} APPEND ".*" OUTPUT_VARIABLE _hs_filter)
+      string(REPLACE ";" ":" _hs_filter "${_hs_filter}")
+      # A part keeps its program's place in the order (its cases times the
+      # parts): a part of a slow program takes no less than a whole program of
+      # as many cases.
+      math(EXPR _hs_cost "${_hs_part_load_${_hs_part}} * ${_hs_parts}")
+      _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_part}" "${_hs_filter}" "${_hs_part_cases_${_hs_part}}"
+        ${_hs_timeout} COST ${_hs_cost})
+    endforeach()
   endif()
   file(WRITE "${HS_SUITES_LIST}" "${_hs_tests}")
 endif()
