@@ -62,7 +62,8 @@ inline bool waitWithoutMainLoop(
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::yield();
+        // Asleep between looks: a spinning wait takes the core the reply's thread needs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <set>
@@ -86,16 +87,16 @@ protected:
     std::vector<std::string> log_;
 };
 
-// Runs `request` on `n` threads that start together.
+// Runs `request` on `n` threads that start together: each sleeps at the latch
+// until the last one is there (spinning there took the cores the threads still
+// to be started needed).
 void atOnce(int n, const std::function<void(int)>& request)
 {
-    std::atomic<int> ready{0};
+    std::latch ready(n);
     std::vector<std::thread> threads;
     for (int i = 0; i < n; ++i)
         threads.emplace_back([&, i] {
-            ++ready;
-            while (ready < n)
-                std::this_thread::yield();
+            ready.arrive_and_wait();
             request(i);
         });
     for (auto& thread : threads)

@@ -7,9 +7,11 @@
 #include "server/ChatMailbox.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -176,15 +178,24 @@ CREATE TABLE IF NOT EXISTS timetable_templates(class_id INTEGER NOT NULL, positi
 
 // A picture of the seed: a vertical gradient between two colours with a light
 // disc, as an uncompressed PNG (stored deflate blocks), so the activity pages
-// show something like a poster without a drawing library.
+// show something like a poster without a drawing library. Every start of a new
+// data folder draws a megabyte and a half of them: each is written in place at
+// its final size, and the chunks' CRC goes a byte at a time from a table.
 uint32_t seedPngCrc(const std::string& bytes, size_t from)
 {
+    static const std::array<uint32_t, 256> kTable = [] {
+        std::array<uint32_t, 256> table{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t crc = n;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            table[n] = crc;
+        }
+        return table;
+    }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = from; i < bytes.size(); ++i) {
-        crc ^= static_cast<unsigned char>(bytes[i]);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (size_t i = from; i < bytes.size(); ++i)
+        crc = kTable[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -205,20 +216,26 @@ void seedPngChunk(std::string& out, const char* type, const std::string& data)
 
 std::string seedPicture(int width, int height, const int top[3], const int bottom[3])
 {
-    std::string raw;
+    const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
+    std::string raw(rowBytes * static_cast<size_t>(height), '\0');
     for (int y = 0; y < height; ++y) {
-        raw += '\0';
-        for (int x = 0; x < width; ++x) {
-            const double t = height > 1 ? double(y) / (height - 1) : 0;
+        // A row's two colours: the gradient's, and the disc's lighter one.
+        const double t = height > 1 ? double(y) / (height - 1) : 0;
+        char plain[3], lit[3];
+        for (int c = 0; c < 3; ++c) {
+            const double v = top[c] + (bottom[c] - top[c]) * t;
+            plain[c] = static_cast<char>(v);
+            lit[c] = static_cast<char>(255 - (255 - v) * 0.35);
+        }
+        char* pixel = raw.data() + rowBytes * static_cast<size_t>(y) + 1; // after the row's filter byte, 0
+        for (int x = 0; x < width; ++x, pixel += 3) {
             const double dx = x - width * 0.78, dy = y - height * 0.38;
             const bool disc = dx * dx + dy * dy < (height * 0.22) * (height * 0.22);
-            for (int c = 0; c < 3; ++c) {
-                const double v = top[c] + (bottom[c] - top[c]) * t;
-                raw += static_cast<char>(disc ? 255 - (255 - v) * 0.35 : v);
-            }
+            std::memcpy(pixel, disc ? lit : plain, 3);
         }
     }
     std::string deflated = "\x78\x01";
+    deflated.reserve(2 + (raw.size() / 65535 + 1) * 5 + raw.size() + 4);
     for (size_t at = 0; at < raw.size(); at += 65535) {
         const size_t n = std::min<size_t>(65535, raw.size() - at);
         deflated += static_cast<char>(at + n == raw.size() ? 1 : 0);
@@ -234,6 +251,7 @@ std::string seedPicture(int width, int height, const int top[3], const int botto
     seedPngWord(deflated, (b << 16) | a);
 
     std::string png = "\x89PNG\r\n\x1a\n";
+    png.reserve(png.size() + 3 * 12 + 13 + deflated.size());
     std::string head;
     seedPngWord(head, static_cast<uint32_t>(width));
     seedPngWord(head, static_cast<uint32_t>(height));
