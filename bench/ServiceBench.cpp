@@ -209,7 +209,8 @@ bool openChatBenchStore(service::ServiceContext& context, const std::string& fol
     const bool stored = context.store.transaction([&] {
         bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
         const long long frame = context.store.lastInsertRowId();
-        for (long long i = 0; ok && i < benchSized(messages); ++i)
+        const long long rows = benchSized(messages);
+        for (long long i = 0; ok && i < rows; ++i)
             ok = context.store.execute(
                 "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, ?)",
                 {frame, delivered ? 1 : 0});

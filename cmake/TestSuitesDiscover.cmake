@@ -69,15 +69,14 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
     endif()
   endforeach()
   set(_hs_tests "")
-  # The program's entries: every suite but the isolated ones, which they name.
+  # The program's entries (an entry per program): every suite but the isolated
+  # ones, in PARTS entries <folder>.1 ... <folder>.N of whole suites (one,
+  # <folder>, without PARTS).
   set(_hs_program_suites "")
-  set(_hs_program_cases "")
-  set(_hs_program_skip "")
   foreach(_hs_suite IN LISTS _hs_suites)
     set(_hs_cases "${_hs_cases_of_${_hs_suite}}")
     list(FIND HS_SUITES_ISOLATED "${_hs_suite}" _hs_at)
     if(NOT _hs_at EQUAL -1)
-      string(APPEND _hs_program_skip ":${_hs_suite}.*")
       foreach(_hs_case IN LISTS _hs_cases)
         string(REPLACE "${_hs_suite}." "" _hs_case_name "${_hs_case}")
         _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_suite}.${_hs_case_name}" "${_hs_case}" "${_hs_case}"
@@ -85,7 +84,6 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
       endforeach()
     elseif(HS_SUITES_ENTRIES STREQUAL "program")
       list(APPEND _hs_program_suites "${_hs_suite}")
-      list(APPEND _hs_program_cases ${_hs_cases})
     else()
       _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_suite}" "${_hs_suite}.*" "${_hs_cases}" ${HS_SUITES_TIMEOUT})
     endif()
@@ -98,27 +96,10 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
   if(_hs_parts GREATER _hs_suite_count)
     set(_hs_parts ${_hs_suite_count})
   endif()
-  # Each suite keeps the time it had as an entry of its own, up to three
-  # entries' worth.
-  math(EXPR _hs_cap "${HS_SUITES_TIMEOUT} * 3")
-  if(_hs_parts EQUAL 1)
-    math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_suite_count}")
-    if(_hs_timeout GREATER _hs_cap)
-      set(_hs_timeout ${_hs_cap})
-    endif()
-    set(_hs_filter "*")
-    if(_hs_program_skip)
-      set(_hs_filter "*-${_hs_program_skip}")
-      string(REPLACE "-:" "-" _hs_filter "${_hs_filter}")
-    endif()
-    # The programs with the most cases start first.
-    list(LENGTH _hs_program_cases _hs_cost)
-    _hs_add_entry("${HS_SUITES_FOLDER}" "${_hs_filter}" "${_hs_program_cases}" ${_hs_timeout} COST ${_hs_cost})
-  elseif(_hs_parts GREATER 1)
-    # Parts <folder>.1 ... <folder>.N of whole suites, balanced by their cases:
-    # the suites, most cases first (then by name, so the parts never depend on
-    # the listing's order), each to the part with the fewest cases so far (the
-    # first of those).
+  if(_hs_parts GREATER 0)
+    # Balanced by their cases: the suites, most cases first (then by name, so
+    # the parts never depend on the listing's order), each to the part with the
+    # fewest cases so far (the first of those).
     set(_hs_keyed "")
     foreach(_hs_suite IN LISTS _hs_program_suites)
       list(LENGTH _hs_cases_of_${_hs_suite} _hs_count)
@@ -134,7 +115,7 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
     foreach(_hs_keyed_suite IN LISTS _hs_keyed)
       string(REGEX REPLACE "^[0-9]+:" "" _hs_suite "${_hs_keyed_suite}")
       set(_hs_least 1)
-      foreach(_hs_part RANGE 2 ${_hs_parts})
+      foreach(_hs_part RANGE 1 ${_hs_parts})
         if(_hs_part_load_${_hs_part} LESS _hs_part_load_${_hs_least})
           set(_hs_least ${_hs_part})
         endif()
@@ -144,6 +125,9 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
       list(APPEND _hs_part_suites_${_hs_least} "${_hs_suite}")
       list(APPEND _hs_part_cases_${_hs_least} ${_hs_cases_of_${_hs_suite}})
     endforeach()
+    # Each suite keeps the time it had as an entry of its own, up to three
+    # entries' worth.
+    math(EXPR _hs_cap "${HS_SUITES_TIMEOUT} * 3")
     foreach(_hs_part RANGE 1 ${_hs_parts})
       list(LENGTH _hs_part_suites_${_hs_part} _hs_count)
       math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_count}")
@@ -152,12 +136,15 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
       endif()
       list(TRANSFORM _hs_part_suites_${_hs_part} APPEND ".*" OUTPUT_VARIABLE _hs_filter)
       string(REPLACE ";" ":" _hs_filter "${_hs_filter}")
-      # A part keeps its program's place in the order (its cases times the
-      # parts): a part of a slow program takes no less than a whole program of
-      # as many cases.
+      set(_hs_name "${HS_SUITES_FOLDER}")
+      if(_hs_parts GREATER 1)
+        set(_hs_name "${HS_SUITES_FOLDER}.${_hs_part}")
+      endif()
+      # The programs with the most cases start first; a part keeps its
+      # program's place (its cases times the parts): a part of a slow program
+      # takes no less than a whole program of as many cases.
       math(EXPR _hs_cost "${_hs_part_load_${_hs_part}} * ${_hs_parts}")
-      _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_part}" "${_hs_filter}" "${_hs_part_cases_${_hs_part}}"
-        ${_hs_timeout} COST ${_hs_cost})
+      _hs_add_entry("${_hs_name}" "${_hs_filter}" "${_hs_part_cases_${_hs_part}}" ${_hs_timeout} COST ${_hs_cost})
     endforeach()
   endif()
   file(WRITE "${HS_SUITES_LIST}" "${_hs_tests}")
