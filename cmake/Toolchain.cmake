@@ -100,21 +100,39 @@ function(hs_uninstrumented_directory)
     list(APPEND _links -fuse-ld=lld)
     set_directory_properties(PROPERTIES LINK_OPTIONS "${_links}")
   endif()
-  if(NOT HS_SANITIZE_COMPILE_OPTIONS)
-    if(HS_UNOPTIMISED_TESTS OR HS_SANITIZE STREQUAL "thread")
-      add_compile_options(-O0)
-    endif()
+  if(HS_SANITIZE STREQUAL "thread")
+    add_compile_options(-O0)
     return()
   endif()
+  if(NOT HS_SANITIZE_COMPILE_OPTIONS AND NOT HS_UNOPTIMISED_TESTS)
+    return()
+  endif()
+  # Uninstrumented and unoptimised (the test and benchmark code only drives the
+  # libraries, and the benchmarks here only show that they run; unoptimised it
+  # compiles in half the processor time: GoogleTest's macros expand to much
+  # code), by the same command in the sanitized build and the optimised one:
+  # the same options, the build type's flags without their optimisation level
+  # and NDEBUG, and no definition naming the build (support/BuildPaths.h). The
+  # compiler cache then serves the second build's test objects from the first
+  # (scripts/check). Warnings are errors in both: unoptimised code has none of
+  # the optimiser's false reports that the optimised libraries have.
   get_directory_property(_options COMPILE_OPTIONS)
-  list(REMOVE_ITEM _options ${HS_SANITIZE_COMPILE_OPTIONS})
-  # Nor optimised: the test and benchmark code only drives the libraries (and
-  # the benchmarks here only show that they run); unoptimised it compiles in
-  # half the processor time (GoogleTest's macros expand to much code).
-  list(APPEND _options -O0)
+  list(REMOVE_ITEM _options ${HS_SANITIZE_COMPILE_OPTIONS} -fno-omit-frame-pointer -Werror
+    -Wno-error=maybe-uninitialized)
+  if(HS_WERROR OR HS_UNOPTIMISED_TESTS)
+    list(APPEND _options -Werror -Wno-error=maybe-uninitialized)
+  endif()
+  list(APPEND _options -fno-omit-frame-pointer -O0)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_options}")
-  # For the few tests that must know the runtimes are there.
-  add_compile_definitions(HS_SANITIZER_RUNTIME)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" _type)
+  if(_type)
+    foreach(_language C CXX)
+      separate_arguments(_flags UNIX_COMMAND "${CMAKE_${_language}_FLAGS_${_type}}")
+      list(FILTER _flags EXCLUDE REGEX "^(-O.*|-DNDEBUG)$")
+      list(JOIN _flags " " _flags)
+      set(CMAKE_${_language}_FLAGS_${_type} "${_flags}" PARENT_SCOPE)
+    endforeach()
+  endif()
 endfunction()
 
 # Globs source files of a folder; new files are picked up on the next build.

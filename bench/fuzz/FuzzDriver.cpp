@@ -1,11 +1,15 @@
 // Stand-alone driver of a fuzz target where libFuzzer is not used: replays every
-// seed, then mutates seeds at random for the given number of seconds. A failing
-// input (an abort or a crash, a stack overflow included) is written to
+// seed, then runs inputs mutated at random from them: as many as -runs says (the
+// same inputs, in the same order, for the same seed, on any machine), within
+// -max_total_time seconds (five when neither is given). A failing input (an
+// abort or a crash, a stack overflow included) is written to
 // <artifact prefix>crash-<program>; one that runs longer than the timeout, to
-// <artifact prefix>timeout-<program> (exit code 70, as libFuzzer's).
+// <artifact prefix>timeout-<program> (exit code 70, as libFuzzer's). Runs cut
+// short by the total time end with exit code 71: fewer inputs than asked for
+// were tried.
 // Takes libFuzzer's arguments for the same run, so one command line serves both:
-//   fuzz_<target> -max_total_time=<seconds> [-timeout=<seconds>] [-seed=<n>]
-//                 [-artifact_prefix=<folder/>] <seed-folder>
+//   fuzz_<target> [-runs=<n>] [-max_total_time=<seconds>] [-timeout=<seconds>]
+//                 [-seed=<n>] [-artifact_prefix=<folder/>] <seed-folder>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -148,13 +152,16 @@ Bytes mutate(const std::vector<Bytes>& seeds, std::mt19937_64& random)
 
 int main(int argc, char** argv)
 {
-    double seconds = 5;
+    double seconds = 0; // no bound
+    long maxRuns = -1; // no bound
     std::uint64_t randomSeed = std::random_device{}();
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("-max_total_time=", 0) == 0)
             seconds = std::atof(argument.c_str() + 16);
+        else if (argument.rfind("-runs=", 0) == 0)
+            maxRuns = std::strtol(argument.c_str() + 6, nullptr, 10);
         else if (argument.rfind("-artifact_prefix=", 0) == 0)
             crashPrefix = argument.substr(17);
         else if (argument.rfind("-timeout=", 0) == 0)
@@ -165,7 +172,8 @@ int main(int argc, char** argv)
             folder = argument;
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s -max_total_time=<seconds> [-seed=<n>] <seed-folder>\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [-runs=<n>] [-max_total_time=<seconds>] [-seed=<n>] <seed-folder>\n", argv[0]);
         return 2;
     }
     catchFailures(argv[0]);
@@ -180,15 +188,26 @@ int main(int argc, char** argv)
     for (Bytes& seed : seeds)
         run(seed);
 
+    if (seconds <= 0 && maxRuns < 0)
+        seconds = 5;
     std::mt19937_64 random(randomSeed);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     long runs = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    bool outOfTime = false;
+    while (maxRuns < 0 || runs < maxRuns) {
+        if (seconds > 0 && std::chrono::steady_clock::now() >= end) {
+            outOfTime = true;
+            break;
+        }
         Bytes input = mutate(seeds, random);
         run(input);
         ++runs;
     }
     std::printf("%s: %zu seeds, %ld mutated inputs, random seed %llu\n", argv[0], seeds.size(), runs,
         static_cast<unsigned long long>(randomSeed));
+    if (outOfTime && maxRuns >= 0) {
+        std::fprintf(stderr, "%s: out of time after %ld of %ld mutated inputs\n", argv[0], runs, maxRuns);
+        return 71;
+    }
     return 0;
 }

@@ -1,17 +1,18 @@
 // Pictures of the daily lucky draw on the activities tab, written into the
 // build's screenshots folder to be checked by eye: the box, a prize, no prize.
-#include "widgets/DailyDrawHook.h"
 #include "activity/HuoDongHomeVC.h"
-#include "widgets/draw/BaoXiangView.h"
-#include "widgets/draw/MoJinInfoView.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "support/BuildPaths.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/draw/BaoXiangView.h"
+#include "widgets/draw/MoJinInfoView.h"
 
 #include <filesystem>
 
@@ -35,7 +36,8 @@ protected:
 
     void shoot(const std::string& name)
     {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+        const auto folder
+            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / name).string();
         ui().layout();

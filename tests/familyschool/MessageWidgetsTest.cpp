@@ -4,6 +4,7 @@
 #include "familyschool/ContactTableCell.h"
 #include "familyschool/CustomMenuItem.h"
 
+#include "support/BuildPaths.h"
 #include "support/LayoutHolds.h"
 #include "support/ScreenTest.h"
 
@@ -96,7 +97,8 @@ protected:
     // layout check finds nothing in it.
     ViewRenderer::Pixels shoot(const std::string& name)
     {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+        const auto folder
+            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / ("messaging-" + name + ".png")).string();
         ui().layout();

@@ -1,5 +1,6 @@
 // Pictures of the micro-campus tab and the message detail, written into the
 // build's screenshots folder (prefix "hub-") to be checked by eye.
+#include "support/BuildPaths.h"
 #include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
@@ -29,7 +30,8 @@ namespace {
 void hubShoot(platform::Window& window, const std::string& name)
 {
     UiDriver(std::static_pointer_cast<platform::Window>(window.sharedView())).layout();
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    const auto folder
+        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(window, path, 2)) << path;

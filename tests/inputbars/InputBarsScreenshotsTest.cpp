@@ -3,6 +3,7 @@
 // make sure each picture was written at the phone's size.
 #include "InputBarsFixture.h"
 
+#include "support/BuildPaths.h"
 #include "widgets/ChatMessageInputView.h"
 #include "widgets/CommentKeyboardView.h"
 #include "widgets/EmojiMessageInputView.h"
@@ -30,7 +31,8 @@ struct InputBarsShots : InputBarsTest {
     {
         ui->finishAnimations();
         ui->layout();
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+        const auto folder
+            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / ("inputbars-" + name + ".png")).string();
         ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
+#include "support/BuildPaths.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
@@ -74,7 +75,8 @@ protected:
     void shoot(const std::string& name)
     {
         ui().finishAnimations();
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+        const auto folder
+            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / name).string();
         ui().layout();

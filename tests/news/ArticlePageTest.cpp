@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
+#include "support/BuildPaths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,7 +59,8 @@ TEST_F(ArticlePageTest, AReplyFillsThePageWithItsPictureBelowTheSeparator)
         {"info_content", "第一段&nbsp;开始。\n第二段。\n\n第四段。"},
         {"info_image", "null/upload/null-a.jpg"}};
     const std::string png
-        = platform::FileSystem::readFile(std::string(HS_BUILD_RESOURCE_DIR) + "/redpoint.png").value_or("");
+        = platform::FileSystem::readFile(std::string(testsupport::buildResourceDirectory()) + "/redpoint.png")
+              .value_or("");
     news.route("GET", "/cms/upload/cms-a.jpg",
         [png](const auto&) { return testsupport::LoopbackReply::text(png, "image/png"); });
     UiDriver ui = open();

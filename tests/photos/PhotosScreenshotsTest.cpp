@@ -1,6 +1,7 @@
 // Pictures of the photo widgets as a person sees them, written into the
 // build's screenshots folder (photos-*.png) to be checked by eye.
 #include "PhotoPictures.h"
+#include "support/BuildPaths.h"
 #include "support/LayoutHolds.h"
 
 #include "support/MainLoopWait.h"
@@ -36,7 +37,8 @@ namespace {
 
 std::string photosShotPath(const std::string& name)
 {
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    const auto folder
+        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }

@@ -2,6 +2,7 @@
 // screenshots folder, to be checked by eye; the checks only make sure each
 // picture was written and holds more than the background.
 #include "richtext/RowLabel.h"
+#include "support/BuildPaths.h"
 #include "support/LayoutHolds.h"
 #include "support/UiDriver.h"
 
@@ -34,7 +35,8 @@ namespace {
 
 std::string richShotPath(const std::string& name)
 {
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    const auto folder
+        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }

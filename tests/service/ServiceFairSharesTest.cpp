@@ -10,6 +10,7 @@
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/net/URLEncoding.h"
+#include "support/BuildPaths.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -190,7 +191,7 @@ TEST_F(ServiceFairSharesTest, AReplayedEnvelopeProvesNobody)
 // a generous wait (then it is stopped).
 int exitStatusWith(const std::string& folder, const std::vector<std::string>& options)
 {
-    std::vector<std::string> words{HS_SERVICE_PROGRAM, "--data", folder, "--quiet"};
+    std::vector<std::string> words{testsupport::serviceProgram(), "--data", folder, "--quiet"};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> arguments;
     for (auto& word : words)
@@ -200,7 +201,8 @@ int exitStatusWith(const std::string& folder, const std::vector<std::string>& op
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, HS_SERVICE_PROGRAM, &actions, nullptr, arguments.data(), environ);
+    const int spawned
+        = posix_spawn(&pid, testsupport::serviceProgram(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -2;

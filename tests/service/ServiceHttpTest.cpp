@@ -38,7 +38,16 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
+// The sanitizers' common entry: there when the program runs with a sanitizer's
+// runtime (every program of a sanitized build), null otherwise.
+extern "C" [[gnu::weak]] void __sanitizer_print_stack_trace();
+
 namespace {
+
+bool sanitizerRuntimeLinked()
+{
+    return __sanitizer_print_stack_trace != nullptr;
+}
 
 // 127 bytes: a multipart part whose "Content-Type:" has no value.
 const std::string kEmptyPartTypeBody = "--b\r\nContent-Type:\r\n\r\nx\r\n--b--";
@@ -664,11 +673,22 @@ TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
     EXPECT_EQ(http_->counters().idleSocketsClosed, 1);
 }
 
-// Not a case of the sanitized builds: the sanitizers' runtime opens descriptors
-// of its own while checking (a type check reads memory through a pipe) and
-// reports a fault when it cannot. The release build's tests run it.
-#if !(defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(HS_SANITIZER_RUNTIME))
-TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFree)
+// Not a case where a sanitizer's runtime is linked: it opens descriptors of
+// its own while checking (a type check reads memory through a pipe) and
+// reports a fault when it cannot. The optimised build's tests run it. Whether
+// it is linked is read as the program starts, not from a compile flag: this
+// source compiles the same in every build (the sanitized builds' test code
+// compiles without the checks, cmake/Toolchain.cmake).
+class OutOfDescriptorsTest : public ServiceHttpTest {
+    void TestBody() override;
+};
+[[maybe_unused]] const bool outOfDescriptorsRegistered = !sanitizerRuntimeLinked()
+    && (testing::RegisterTest("ServiceHttpTest", "OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFree",
+            nullptr, nullptr, __FILE__, __LINE__,
+            []() -> ServiceHttpTest* { return new OutOfDescriptorsTest; }),
+        true);
+
+void OutOfDescriptorsTest::TestBody()
 {
     start(site(ok));
     tcp::socket waiting(io_);
@@ -702,7 +722,6 @@ TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFre
     EXPECT_EQ(ServiceFixture::statusOf(reply), 200) << reply;
     EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200);
 }
-#endif
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // tests whose service must be able to fail on its own (a crash, its memory):
 // its memory is its own, and it ends with the test program however that ends.
 #include "core/ServerConfig.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,14 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent)
                 _exit(1);
-            std::vector<char*> arguments{const_cast<char*>(HS_SERVICE_PROGRAM), const_cast<char*>("--data"),
-                const_cast<char*>(folder.c_str()), const_cast<char*>("--entries-out"),
-                const_cast<char*>(entries.c_str()), const_cast<char*>("--quiet")};
+            std::vector<char*> arguments{const_cast<char*>(testsupport::serviceProgram()),
+                const_cast<char*>("--data"), const_cast<char*>(folder.c_str()),
+                const_cast<char*>("--entries-out"), const_cast<char*>(entries.c_str()),
+                const_cast<char*>("--quiet")};
             for (const auto& option : options)
                 arguments.push_back(const_cast<char*>(option.c_str()));
             arguments.push_back(nullptr);
-            execve(HS_SERVICE_PROGRAM, arguments.data(), environment.data());
+            execve(testsupport::serviceProgram(), arguments.data(), environment.data());
             _exit(127);
         }
         ::close(fds[1]);

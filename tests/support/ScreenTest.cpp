@@ -5,6 +5,7 @@
 #include "core/ServerConfig.h"
 #include "screenkit/ScreenRegistry.h"
 #include "shell/FeatureScreens.h"
+#include "support/BuildPaths.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/AwaitedAnswers.h"
@@ -73,7 +74,8 @@ UiDriver ScreenTest::showRoot(const ViewController::Ptr& root)
 
 std::string screenshotPath(const std::string& name)
 {
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    const auto folder
+        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }

@@ -5,7 +5,6 @@
 // of processor time and memory, while the main loop goes on answering; one it
 // cannot finish is shown as its words.
 #include "platform/web/PageRenderer.h"
-#include "platform/web/PageRendererWire.h"
 #include "platform/crypto/Base64.h"
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/HelperCrashes.h"
@@ -17,8 +16,10 @@
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageRendererWire.h"
 #include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
+#include "support/BuildPaths.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
@@ -318,7 +319,8 @@ TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
 // not caught empty.
 TEST(PageRenderer, AWalkWaitsForThePageTheRendererIsOn)
 {
-    const std::string folder = (std::filesystem::path(HS_BUILD_RESOURCE_DIR) / ".." / "screenshots").string();
+    const std::string folder
+        = (std::filesystem::path(testsupport::buildResourceDirectory()) / ".." / "screenshots").string();
     for (const std::string step : {"screenshot awaited-page.png", "settle"}) {
         SCOPED_TRACE(step);
         auto screen = std::make_shared<ViewController>();
@@ -436,7 +438,8 @@ TEST_F(StandInRenderers, AWalkWhoseLastStepCrashesTheRendererFails)
     auto window = UiDriver::showInWindow(screen);
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     screen->view()->addSubview(web);
-    ScenarioRunner runner((std::filesystem::path(HS_BUILD_RESOURCE_DIR) / ".." / "screenshots").string());
+    ScenarioRunner runner(
+        (std::filesystem::path(testsupport::buildResourceDirectory()) / ".." / "screenshots").string());
     runner.setOpener([&](const std::string&) {
         web->loadHTMLString("<p>最后一步</p>", "");
         return true;

@@ -4,6 +4,7 @@
 // lies, a text read only as far as it is shown and cut before a whole
 // character, in the encoding it is written in, and a name that stands for a
 // pipe.
+#include "support/BuildPaths.h"
 #include "support/MainLoopWait.h"
 #include "support/SamplePdf.h"
 #include "support/UiDriver.h"
@@ -373,7 +374,8 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
         // Looked at: the characters drawn, not boxes or substitutes.
         if (c.name == "小端.txt" || c.name == "国标长.txt" || c.name == "西文.txt"
             || c.name == "老师好.txt") {
-            const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+            const auto folder
+                = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
             std::filesystem::create_directories(folder);
             const std::string shot = c.name == "小端.txt" ? "preview-text-utf16.png"
                 : c.name == "西文.txt"                    ? "preview-text-cp1252.png"

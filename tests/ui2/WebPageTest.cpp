@@ -1,6 +1,7 @@
 // Web views fetch, lay out and draw pages served by a loopback server; taps on
 // links ask the delegate; nothing but http and https is ever fetched, and a
 // page with a file base reads pictures of that folder alone.
+#include "support/BuildPaths.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
@@ -214,7 +215,8 @@ td { border: 1px solid #ccc; padding: 4px } .box { background: #eef6ff; padding:
     web->setFrame(Rect(0, 20, 320, 548));
     web->loadURL(server.url("/notice.html"));
     ASSERT_TRUE(MainLoopWait::until([&] { return watcher->finished > 0; })); // pictures too
-    const std::string out = (std::filesystem::path(HS_BUILD_RESOURCE_DIR) / ".." / "screenshots").string();
+    const std::string out
+        = (std::filesystem::path(testsupport::buildResourceDirectory()) / ".." / "screenshots").string();
     ScenarioRunner runner(out);
     const auto result = runner.run("wait 春季家长会通知\nscreenshot web-page.png\n");
     ASSERT_TRUE(result.ok) << result.message;

@@ -1,6 +1,7 @@
 // Draws each new view in a window as a screen would show it and writes the
 // pictures into the build's screenshots folder, to be checked by eye. The
 // checks here only make sure every picture was written and is not blank.
+#include "support/BuildPaths.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -40,7 +41,8 @@ namespace {
 
 std::string shotPath(const std::string& name)
 {
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    const auto folder
+        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }

@@ -1,6 +1,7 @@
 // Draws the new views as a person sees them and keeps the pictures in the
 // build's screenshots folder (checked by eye); each test also checks that the
 // view drew something where it stands.
+#include "support/BuildPaths.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -30,7 +31,7 @@ namespace {
 
 std::string shotPath(const std::string& name)
 {
-    std::string dir = std::string(HS_BUILD_RESOURCE_DIR) + "/../screenshots";
+    std::string dir = std::string(testsupport::buildResourceDirectory()) + "/../screenshots";
     FileSystem::makeDirectories(dir);
     return dir + "/" + name + ".png";
 }

@@ -2,6 +2,7 @@
 // folder (widgets-*.png), to be checked by eye; the checks here only make sure
 // each picture was written.
 #include "CommunityUsers.h"
+#include "support/BuildPaths.h"
 #include "support/LayoutHolds.h"
 
 #include "support/UiDriver.h"
@@ -54,7 +55,8 @@ namespace {
 void shootWidgets(Window& window, const std::string& name)
 {
     UiDriver(std::static_pointer_cast<Window>(window.sharedView())).layout();
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    const auto folder
+        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / ("widgets-" + name + ".png")).string();
     ASSERT_TRUE(ViewRenderer::writePNG(window, path, 2)) << path;

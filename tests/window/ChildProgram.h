@@ -2,6 +2,8 @@
 // The program itself as a child of a test: started with its own arguments and
 // variables, waited for within a bound, and ended with the test however the
 // test ends.
+#include "support/BuildPaths.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -105,7 +107,7 @@ struct EndsWithTheTest {
 
 inline fs::path programPath()
 {
-    return fs::path(HS_BUILD_RESOURCE_DIR).parent_path() / "tools" / "app" / "homeschool";
+    return fs::path(testsupport::buildResourceDirectory()).parent_path() / "tools" / "app" / "homeschool";
 }
 
 // What a child writes to the pipe until it closes it, or until `seconds` have

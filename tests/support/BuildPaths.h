@@ -1,0 +1,16 @@
+#pragma once
+// Where this build put what the tests read and run: its generated resources
+// (and beside them its screenshots and programs) and the stand-in service's
+// program. They are named by one small source compiled with this build's own
+// folder (BuildPaths.cpp), not by every test's compile: the test code is then
+// the same text in every build, and a second build of it (the check's
+// optimised one) takes its objects from the compiler cache the first filled.
+namespace testsupport {
+
+// <build>/resources.
+const char* buildResourceDirectory();
+// The stand-in service's program; empty in a build without it. A literal: a
+// forked child may read it before it execs.
+const char* serviceProgram();
+
+} // namespace testsupport
