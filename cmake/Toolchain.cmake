@@ -20,10 +20,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC collects its own garbage whenever its heap has doubled past 128 MB:
   # over a unity batch of a gigabyte or more, every collection walks all of it.
-  # Collecting past 1 GB, at five times the heap, took a fifth less processor
-  # time for the largest batch (the stand-in service's, sanitized: 180 s, 2.2 GB
-  # at most, against 140 s, 4.2 GB) and a sixth less for a test program; the
-  # code is the same. The "=" form: CMake merges repeated options.
+  # Collecting past 1 GB, at five times the heap, took an eighth to a fifth less
+  # processor time for the largest batch (the stand-in service's, sanitized:
+  # 127 s against 144, 140 against 180 on a busier machine; 4.2 GB at most
+  # against 2.2) and up to a seventh less for a test program; the code is the
+  # same. The "=" form: CMake merges repeated options.
   add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
 endif()
 if(HS_WERROR)
