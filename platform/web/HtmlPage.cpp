@@ -319,8 +319,8 @@ public:
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
 
-    // A picture arrived (an image, or nothing: it failed or was refused).
-    std::function<void(bool image)> arrived;
+    // The picture of `key` arrived (an image, or nothing: it failed or was refused).
+    std::function<void(const std::string& key, bool image)> arrived;
 
     ImagePtr find(const std::string& key) const
     {
@@ -424,7 +424,7 @@ private:
             pending_ = std::max(0, pending_ - 1);
         std::erase_if(operations_, [](const HttpRequestOperation::Ptr& op) { return op->isFinished(); });
         if (arrived)
-            arrived(isImage);
+            arrived(url, isImage);
     }
 
     std::optional<PageFolder> folder_;
@@ -464,18 +464,29 @@ public:
         pictures_ = previous ? std::move(previous) : std::make_shared<Pictures>(folder_, std::move(supplied));
         std::weak_ptr<Container> weak = weak_from_this();
         const bool layoutHere = options_.fetchPictures;
-        pictures_->arrived = [weak, layoutHere](bool image) {
+        pictures_->arrived = [weak, layoutHere](const std::string& key, bool image) {
             auto self = weak.lock();
             if (!self)
                 return;
-            if (layoutHere)
+            if (layoutHere) {
                 self->layoutLater();
-            else if (self->hooks_.picturesArrived)
+                return;
+            }
+            if (image && self->showsWithout(key))
+                ++self->toShow_;
+            if (self->hooks_.picturesArrived)
                 self->hooks_.picturesArrived(image);
         };
-        if (!layoutHere)
-            for (const std::string& key : wanted_)
-                pictures_->load(key);
+        if (layoutHere)
+            return;
+        // Counted once here, then as each arrives: the count is asked after
+        // every turn a page of thousands of pictures waits for them.
+        toShow_ = 0;
+        for (const std::string& key : wanted_)
+            if (pictures_->find(key) && showsWithout(key))
+                ++toShow_;
+        for (const std::string& key : wanted_)
+            pictures_->load(key);
     }
     const std::shared_ptr<Pictures>& pictures() const { return pictures_; }
     bool fetchesPictures() const { return options_.fetchPictures; }
@@ -484,18 +495,7 @@ public:
     std::map<std::string, ImagePtr> picturesInHand() const { return pictures_ ? pictures_->all() : known_; }
 
     // Pictures that arrived for a page built without them: it is built again with them.
-    int picturesToShow() const
-    {
-        if (options_.fetchPictures || !pictures_)
-            return 0;
-        int count = 0;
-        for (const std::string& key : wanted_) {
-            auto it = known_.find(key);
-            if (pictures_->find(key) && (it == known_.end() || !it->second))
-                ++count;
-        }
-        return count;
-    }
+    int picturesToShow() const { return options_.fetchPictures || !pictures_ ? 0 : toShow_; }
 
     // Builds the page within HtmlBounds; a page whose engine's tree is over
     // the bounds, or whose building was over its work (PageWork), is shown as
@@ -1133,6 +1133,15 @@ private:
         });
     }
 
+    // A picture the page (built elsewhere) asked for and was built without.
+    bool showsWithout(const std::string& key) const
+    {
+        if (!wanted_.count(key))
+            return false;
+        auto it = known_.find(key);
+        return it == known_.end() || !it->second;
+    }
+
     // A picture's size changes the layout of what follows it: the page is laid
     // out again at a later turn (PageTurns: one page's step a turn), once for
     // all the pictures that arrived before it (a page of thousands of small
@@ -1161,6 +1170,7 @@ private:
     Options options_;
     std::map<std::string, ImagePtr> known_; // built elsewhere: the pictures it was built with
     std::set<std::string> wanted_; // built elsewhere: the pictures it asked for
+    int toShow_ = 0; // built elsewhere: wanted pictures arrived as images it was built without
     std::shared_ptr<Pictures> pictures_; // the load's pictures (main thread)
     bool layoutPosted_ = false; // a layout for arrived pictures waits for the next turn
     std::string notice_;
