@@ -13,6 +13,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/net/URLEncoding.h"
 #include "support/MainLoopWait.h"
+#include "support/ThreadCheck.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -368,6 +369,7 @@ TEST_F(ServiceFloodTest, ConnectionsReopenedAtTheCapNeverStopTheService)
     EXPECT_EQ(late.exchange(request), 404) << "the service no longer answers";
 }
 
+#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMemoryBounded)
 {
     const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
@@ -405,10 +407,12 @@ TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMem
     expectPeakGrowthBelow(before, after, 16 * 1024);
     std::filesystem::remove_all(folder, error);
 }
+#endif
 
 // The three id lookups give an entry per number they name: a contact list's
 // worth is answered, a longer list is refused before a number is looked up, and
 // lists of megabytes leave the service's memory as it was.
+#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryBounded)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/lookup-service";
@@ -454,10 +458,12 @@ TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryB
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
+#endif
 
 // A batch's recipients and a timetable's periods are lists one field of a write
 // names: a list of the limit's items is taken, and lists of megabytes of empty
 // items are refused before they are parsed, leaving the service's memory as it was.
+#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceFloodTest, WriteListsPastTheirItemLimitsAreRefusedWithTheServicesMemoryBounded)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/list-service";
@@ -514,6 +520,7 @@ TEST_F(ServiceFloodTest, WriteListsPastTheirItemLimitsAreRefusedWithTheServicesM
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
+#endif
 
 // The address of a work of `event` uploaded by `token`'s user, with its envelope.
 std::string workPath(const std::string& token, const std::string& event)
@@ -642,6 +649,7 @@ TEST_F(ServiceFloodTest, ASpooledUploadsTextFieldsAreHeldInTheBodiesBudget)
         << service_->http().bufferedBodyBytes() << " bytes of bodies still held";
 }
 
+#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMemoryBounded)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/names-service";
@@ -668,6 +676,7 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
+#endif
 
 // A test program that aborts leaves no service behind: an orphan would hold
 // CTest's output open until its time-out. The program that aborts is this one

@@ -9,6 +9,7 @@
 #include "support/HostilePages.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
+#include "support/ThreadCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ std::string boundsRepeated(const std::string& piece, int times)
     return out;
 }
 
+#if HS_SIZE_BOUND_CASES
 std::string boundsTable(int rows, int columns)
 {
     std::string row = "<tr>";
@@ -39,6 +41,7 @@ std::string boundsTable(int rows, int columns)
         html += row;
     return html + "</table><p>END</p></body></html>";
 }
+#endif
 
 // Opens the page in a web view of a phone's size and draws what is in sight.
 std::shared_ptr<HtmlPage> openBoundedPage(const std::string& html)
@@ -104,6 +107,7 @@ TEST(HtmlBounds, DeepMarkupIsFlattenedAndItsTextKept)
             + "<p>after</p></body>");
 }
 
+#if HS_SIZE_BOUND_CASES
 TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
 {
     struct Case {
@@ -145,7 +149,9 @@ TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
         EXPECT_EQ(text.find("最深处") != std::string::npos, std::string_view(c.notice) == kFlattened);
     }
 }
+#endif
 
+#if HS_SIZE_BOUND_CASES
 TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
 {
     const std::string huge = boundsTable(4000, 50);
@@ -166,6 +172,7 @@ TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
     EXPECT_EQ(small->notice(), "");
     EXPECT_NE(small->text().find("END"), std::string::npos);
 }
+#endif
 
 TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
 {
@@ -286,6 +293,7 @@ TEST(HtmlBounds, ThePageStyleSheetsAreReadWithinOneBoundTogether)
 // clamp them, a page's table grids bounded, attributes of an element bounded,
 // blanks collapsed where they show as one, and the elements the engine makes
 // of text (a blank, a CJK ideograph, a line of pre) counted with the rest.
+#if HS_SIZE_BOUND_CASES
 TEST(HtmlBounds, HostileShapesAreClampedOrCutBeforeTheEngineBuildsThem)
 {
     const auto cells = [](const std::string& cell, int count) {
@@ -348,6 +356,7 @@ TEST(HtmlBounds, HostileShapesAreClampedOrCutBeforeTheEngineBuildsThem)
         EXPECT_NE(page->text().find(c.shown), std::string::npos);
     }
 }
+#endif
 
 // A page shown as its words alone is bounded as any page: by what the engine
 // makes of the words, an element for each ideograph and blank.

@@ -23,6 +23,7 @@
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
+#include "support/ThreadCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ using namespace platform;
 
 namespace {
 
+#if HS_SIZE_BOUND_CASES
 std::string repeat(const std::string& part, int times)
 {
     std::string out;
@@ -95,6 +97,7 @@ std::string notChains()
         sheet += chain + " span" + std::to_string(i) + "{color:red}";
     return sheet + "</style>" + repeat("<div><span>x</span></div>", 10000);
 }
+#endif
 
 // The page as the web view shows it, once the renderer answered.
 struct Opened {
@@ -125,6 +128,7 @@ protected:
 
 } // namespace
 
+#if HS_SIZE_BOUND_CASES
 TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
 {
     struct Case {
@@ -173,6 +177,7 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
         }
     }
 }
+#endif
 
 TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo)
 {

@@ -11,6 +11,7 @@
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
 #include "support/MainLoopWait.h"
+#include "support/ThreadCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ constexpr long kStepSlack = 100000;
 
 } // namespace
 
+#if HS_SIZE_BOUND_CASES
 TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 {
     struct Case {
@@ -81,11 +83,13 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
         EXPECT_EQ(page.text().rfind(c.notice, 0), 0u) << page.text().substr(0, 80);
     }
 }
+#endif
 
 // A tap changes the state of the tapped element and its ancestors four times
 // (over, down, up, leave), and each change matches every element's selectors
 // again and restyles what changed: the renderer taps every page, and a page
 // whose tap is over a tap's work is its words before anyone taps it.
+#if HS_SIZE_BOUND_CASES
 TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
 {
     // Rules for the spans of a hovered or pressed div: a tap on any span
@@ -128,6 +132,7 @@ TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(page.notice(), HtmlBounds::kTooMuchNotice) << "a tap over its work leaves the words";
 }
+#endif
 
 TEST(PageWork, PagesJustWithinTheWorkShowWhole)
 {

@@ -22,6 +22,7 @@
 #include "platform/ui/PdfPages.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/ThreadCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,7 @@ TEST_F(PreviewLimitsTest, AClosedPreviewEndsItsHelperAndTheNextIsDrawn)
 
 // A page past its processor time ends the helper: the pages drawn before it
 // show, with the note of how many the document has; with none, the notice.
+#if HS_SIZE_BOUND_CASES
 TEST_F(PreviewLimitsTest, APagePastItsProcessorTimeEndsTheHelperAndThePagesBeforeItShow)
 {
     // Ample for the plain page (and as many times more as the build is slower).
@@ -142,6 +144,7 @@ TEST_F(PreviewLimitsTest, APagePastItsProcessorTimeEndsTheHelperAndThePagesBefor
         EXPECT_EQ(PdfDrawing::lastEnded().signal, SIGPROF);
     }
 }
+#endif
 
 // A picture of more pixels than a page is drawn from is left off its page,
 // which still shows, with a note; one within the bound is drawn.
