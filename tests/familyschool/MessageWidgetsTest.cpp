@@ -97,9 +97,7 @@ protected:
     // layout check finds nothing in it.
     ViewRenderer::Pixels shoot(const std::string& name)
     {
-        const auto folder
-            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = testsupport::screenshotDirectory();
         const std::string path = (folder / ("messaging-" + name + ".png")).string();
         ui().layout();
         EXPECT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;

@@ -30,9 +30,7 @@ namespace {
 void hubShoot(platform::Window& window, const std::string& name)
 {
     UiDriver(std::static_pointer_cast<platform::Window>(window.sharedView())).layout();
-    const auto folder
-        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = testsupport::screenshotDirectory();
     const std::string path = (folder / name).string();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(window, path, 2)) << path;
     EXPECT_TRUE(platform::Image::fromFile(path));

@@ -31,9 +31,7 @@ struct InputBarsShots : InputBarsTest {
     {
         ui->finishAnimations();
         ui->layout();
-        const auto folder
-            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = testsupport::screenshotDirectory();
         const std::string path = (folder / ("inputbars-" + name + ".png")).string();
         ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
         auto image = Image::fromFile(path);

@@ -75,9 +75,7 @@ protected:
     void shoot(const std::string& name)
     {
         ui().finishAnimations();
-        const auto folder
-            = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = testsupport::screenshotDirectory();
         const std::string path = (folder / name).string();
         ui().layout();
         ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;

@@ -37,9 +37,7 @@ namespace {
 
 std::string photosShotPath(const std::string& name)
 {
-    const auto folder
-        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = testsupport::screenshotDirectory();
     return (folder / name).string();
 }
 

@@ -5,10 +5,14 @@
 // folder (BuildPaths.cpp), not by every test's compile: the test code is then
 // the same text in every build, and a second build of it (the check's
 // optimised one) takes its objects from the compiler cache the first filled.
+#include <string>
+
 namespace testsupport {
 
 // <build>/resources.
 const char* buildResourceDirectory();
+// <build>/screenshots, made when missing: the pictures tests keep to be looked at.
+std::string screenshotDirectory();
 // The stand-in service's program; empty in a build without it. A literal: a
 // forked child may read it before it execs.
 const char* serviceProgram();

@@ -74,9 +74,7 @@ UiDriver ScreenTest::showRoot(const ViewController::Ptr& root)
 
 std::string screenshotPath(const std::string& name)
 {
-    const auto folder
-        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = testsupport::screenshotDirectory();
     return (folder / name).string();
 }
 

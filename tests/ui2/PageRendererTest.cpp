@@ -324,8 +324,7 @@ TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
 // not caught empty.
 TEST(PageRenderer, AWalkWaitsForThePageTheRendererIsOn)
 {
-    const std::string folder
-        = (std::filesystem::path(testsupport::buildResourceDirectory()) / ".." / "screenshots").string();
+    const std::string folder = testsupport::screenshotDirectory();
     for (const std::string step : {"screenshot awaited-page.png", "settle"}) {
         SCOPED_TRACE(step);
         auto screen = std::make_shared<ViewController>();
@@ -443,8 +442,7 @@ TEST_F(StandInRenderers, AWalkWhoseLastStepCrashesTheRendererFails)
     auto window = UiDriver::showInWindow(screen);
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     screen->view()->addSubview(web);
-    ScenarioRunner runner(
-        (std::filesystem::path(testsupport::buildResourceDirectory()) / ".." / "screenshots").string());
+    ScenarioRunner runner(testsupport::screenshotDirectory());
     runner.setOpener([&](const std::string&) {
         web->loadHTMLString("<p>最后一步</p>", "");
         return true;

@@ -377,9 +377,7 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
         // Looked at: the characters drawn, not boxes or substitutes.
         if (c.name == "小端.txt" || c.name == "国标长.txt" || c.name == "西文.txt"
             || c.name == "老师好.txt") {
-            const auto folder
-                = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-            std::filesystem::create_directories(folder);
+            const std::filesystem::path folder = testsupport::screenshotDirectory();
             const std::string shot = c.name == "小端.txt" ? "preview-text-utf16.png"
                 : c.name == "西文.txt"                    ? "preview-text-cp1252.png"
                 : c.name == "老师好.txt"                  ? "preview-text-gb18030-short.png"

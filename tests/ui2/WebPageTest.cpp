@@ -215,8 +215,7 @@ td { border: 1px solid #ccc; padding: 4px } .box { background: #eef6ff; padding:
     web->setFrame(Rect(0, 20, 320, 548));
     web->loadURL(server.url("/notice.html"));
     ASSERT_TRUE(MainLoopWait::until([&] { return watcher->finished > 0; })); // pictures too
-    const std::string out
-        = (std::filesystem::path(testsupport::buildResourceDirectory()) / ".." / "screenshots").string();
+    const std::string out = testsupport::screenshotDirectory();
     ScenarioRunner runner(out);
     const auto result = runner.run("wait 春季家长会通知\nscreenshot web-page.png\n");
     ASSERT_TRUE(result.ok) << result.message;

@@ -31,9 +31,7 @@ namespace {
 
 std::string shotPath(const std::string& name)
 {
-    std::string dir = std::string(testsupport::buildResourceDirectory()) + "/../screenshots";
-    FileSystem::makeDirectories(dir);
-    return dir + "/" + name + ".png";
+    return testsupport::screenshotDirectory() + "/" + name + ".png";
 }
 
 // Writes the window and returns the colour of a point (0..255 RGB) of the picture.

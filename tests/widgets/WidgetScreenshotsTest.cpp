@@ -55,9 +55,7 @@ namespace {
 void shootWidgets(Window& window, const std::string& name)
 {
     UiDriver(std::static_pointer_cast<Window>(window.sharedView())).layout();
-    const auto folder
-        = std::filesystem::path(testsupport::buildResourceDirectory()).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = testsupport::screenshotDirectory();
     const std::string path = (folder / ("widgets-" + name + ".png")).string();
     ASSERT_TRUE(ViewRenderer::writePNG(window, path, 2)) << path;
     EXPECT_NE(Image::fromFile(path), nullptr);
