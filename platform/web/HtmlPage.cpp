@@ -479,14 +479,14 @@ public:
         };
         if (layoutHere)
             return;
-        // Counted once here, then as each arrives: the count is asked after
-        // every turn a page of thousands of pictures waits for them.
+        // Those already here are counted now, the rest as each arrives (the
+        // count is asked after every turn a page of thousands waits for them).
         toShow_ = 0;
-        for (const std::string& key : wanted_)
+        for (const std::string& key : wanted_) {
             if (pictures_->find(key) && showsWithout(key))
                 ++toShow_;
-        for (const std::string& key : wanted_)
             pictures_->load(key);
+        }
     }
     const std::shared_ptr<Pictures>& pictures() const { return pictures_; }
     bool fetchesPictures() const { return options_.fetchPictures; }

@@ -409,10 +409,10 @@ TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMem
 }
 #endif
 
+#if HS_SIZE_BOUND_CASES
 // The three id lookups give an entry per number they name: a contact list's
 // worth is answered, a longer list is refused before a number is looked up, and
 // lists of megabytes leave the service's memory as it was.
-#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryBounded)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/lookup-service";
@@ -460,10 +460,10 @@ TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryB
 }
 #endif
 
+#if HS_SIZE_BOUND_CASES
 // A batch's recipients and a timetable's periods are lists one field of a write
 // names: a list of the limit's items is taken, and lists of megabytes of empty
 // items are refused before they are parsed, leaving the service's memory as it was.
-#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceFloodTest, WriteListsPastTheirItemLimitsAreRefusedWithTheServicesMemoryBounded)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/list-service";

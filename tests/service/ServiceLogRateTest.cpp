@@ -97,10 +97,10 @@ TEST(LineRateTest, AllKindsAndSubjectsTogetherKeepTheConsolesBound)
     EXPECT_EQ(told, 1000u - written) << "each address left out is named once its window has ended";
 }
 
+#if HS_SIZE_BOUND_CASES
 // Wrong passwords of made-up names from 20,000 addresses, more of them in each
 // window than the subjects followed, beside a victim's wrong passwords: the
 // victim is named in every window, its account never crowded out by addresses.
-#if HS_SIZE_BOUND_CASES
 TEST(LineRateTest, AVictimIsNamedInEveryWindowWhileTwentyThousandAddressesFlood)
 {
     service::LineRate rate;
@@ -204,10 +204,10 @@ TEST_F(ServiceLogRateTest, SocketsClosedForNotSigningInWriteAFewLines)
     EXPECT_LT(lineCount(), static_cast<size_t>(kSockets / 5));
 }
 
+#if HS_SIZE_BOUND_CASES
 // A real account's wrong passwords from one address while another floods
 // sign-ins of made-up names: the account's run of wrong passwords is written
 // once, its hold is named, and so is the flooding address.
-#if HS_SIZE_BOUND_CASES
 TEST_F(ServiceLogRateTest, AFloodOfMadeUpNamesLeavesTheVictimNamed)
 {
     platform::WallClock::set(platform::WallClock::now()); // one window; holds do not run out

@@ -288,12 +288,12 @@ TEST(HtmlBounds, ThePageStyleSheetsAreReadWithinOneBoundTogether)
         EXPECT_NE(bounded.html.find("正文"), std::string::npos);
     }
 }
+#if HS_SIZE_BOUND_CASES
 // Shapes that once held the program for seconds or gigabytes, each cut or
 // clamped before the engine builds anything: cell spans clamped as browsers
 // clamp them, a page's table grids bounded, attributes of an element bounded,
 // blanks collapsed where they show as one, and the elements the engine makes
 // of text (a blank, a CJK ideograph, a line of pre) counted with the rest.
-#if HS_SIZE_BOUND_CASES
 TEST(HtmlBounds, HostileShapesAreClampedOrCutBeforeTheEngineBuildsThem)
 {
     const auto cells = [](const std::string& cell, int count) {

@@ -11,8 +11,8 @@
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
-#include "support/OrdinaryPages.h"
 #include "support/MainLoopWait.h"
+#include "support/OrdinaryPages.h"
 #include "support/ThreadCheck.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,9 @@ std::shared_ptr<WebView> shown(const std::string& html, double width = 320)
 
 } // namespace
 
+#if HS_SIZE_BOUND_CASES
 // Pages whose building or layout takes the engine more than a turn of the main
 // loop may: each shows as the page it is, laid out whole.
-#if HS_SIZE_BOUND_CASES
 TEST(PageBuilder, OrdinaryLargePagesShowAsPages)
 {
     struct Case {

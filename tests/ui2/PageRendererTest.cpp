@@ -22,8 +22,8 @@
 #include "support/BuildPaths.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
-#include "support/UiDriver.h"
 #include "support/ThreadCheck.h"
+#include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -85,11 +85,11 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 }
 #endif
 
+#if HS_SIZE_BOUND_CASES
 // A tap changes the state of the tapped element and its ancestors four times
 // (over, down, up, leave), and each change matches every element's selectors
 // again and restyles what changed: the renderer taps every page, and a page
 // whose tap is over a tap's work is its words before anyone taps it.
-#if HS_SIZE_BOUND_CASES
 TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
 {
     // Rules for the spans of a hovered or pressed div: a tap on any span

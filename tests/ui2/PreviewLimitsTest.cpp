@@ -123,9 +123,9 @@ TEST_F(PreviewLimitsTest, AClosedPreviewEndsItsHelperAndTheNextIsDrawn)
     EXPECT_EQ(middleOf(*pages[0]), (std::array<int, 3>{255, 0, 0}));
 }
 
+#if HS_SIZE_BOUND_CASES
 // A page past its processor time ends the helper: the pages drawn before it
 // show, with the note of how many the document has; with none, the notice.
-#if HS_SIZE_BOUND_CASES
 TEST_F(PreviewLimitsTest, APagePastItsProcessorTimeEndsTheHelperAndThePagesBeforeItShow)
 {
     // Ample for the plain page (and as many times more as the build is slower).

@@ -295,11 +295,11 @@ TEST(RemoteImageCacheMemory, IsBoundedByTheBytesOfItsPicturesAsWellAsTheirCount)
     cache.clearMemory();
 }
 
+#if HS_SIZE_BOUND_CASES
 // Pictures are held at the pixels their views show them with: a large picture
 // in a small view is reduced (off the main loop), the cache counts what each
 // picture holds, drawing surface included, and a view that shows the same
 // picture larger gets a larger copy.
-#if HS_SIZE_BOUND_CASES
 TEST_F(RemoteImageFixture, LargePicturesShownInRowsStayWithinTheCacheBudget)
 {
     // A flat picture of 4096 × 4096: 64 MB decoded from a few tens of KB.
