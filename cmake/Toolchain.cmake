@@ -45,6 +45,13 @@ if(HS_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
   # ThreadSanitizer builds are for tests: keep them quick to compile.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
+  # Shared layers, as in the sanitized build below, and for the reason given
+  # after it: linked statically, a layer's calls to inline and template
+  # functions took the first copy in the program, the unoptimised test code's
+  # (a sixth less processor time for the stand-in service's tests, a ninth for
+  # the screen toolkit's, with shared layers).
+  set(HS_LAYER_TYPE SHARED)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 elseif(HS_SANITIZE)
   # Every undefined-behaviour check but four whose faults are caught anyway: a
   # null pointer dereferenced faults, and the address sanitizer reports it with
@@ -77,6 +84,16 @@ elseif(HS_SANITIZE)
   # A changed layer is loaded at run time: the programs above it need no relink
   # (a clean build, as CI's, links everything once anyway).
   set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
+if(HS_LAYER_TYPE STREQUAL "SHARED")
+  # A shared layer calls its own copies of the inline and template functions it
+  # uses (the strings', the containers', JSON's, Asio's). Left to the loader,
+  # those calls bound to the first copy it found: the test program's, compiled
+  # unoptimised, so that the layers' string and container work ran at -O0. A
+  # fifth less processor time for the screen toolkit's tests, an eighth for a
+  # sign-in sweep. Functions only: a static of an inline function, or an
+  # object's type, is still one for the whole program.
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 endif()
 if(NOT HS_LAYER_TYPE)
   set(HS_LAYER_TYPE STATIC)
