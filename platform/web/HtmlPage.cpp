@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -727,17 +728,28 @@ public:
         fonts_.erase(it);
     }
 
+    // The engine measures every word (every CJK ideograph) of a page once for
+    // each element it stands in, and a page repeats its words: a score
+    // sheet's numbers, a notice's common characters. Shaping is most of what
+    // a word costs, so each font keeps what it measured; the page's items
+    // bound how many.
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr id) override
     {
         auto it = fonts_.find(id);
         if (it == fonts_.end())
             return 0;
+        Font& font = it->second;
+        const std::string_view word(text);
+        if (const auto known = font.widths.find(word); known != font.widths.end())
+            return known->second;
         PangoLayout* measure = measureLayout();
-        pango_layout_set_font_description(measure, it->second.description);
-        pango_layout_set_text(measure, text, -1);
+        pango_layout_set_font_description(measure, font.description);
+        pango_layout_set_text(measure, text, int(word.size()));
         PangoRectangle logical;
         pango_layout_get_extents(measure, nullptr, &logical);
-        return int(std::lround(double(logical.width) / PANGO_SCALE));
+        const int width = int(std::lround(double(logical.width) / PANGO_SCALE));
+        font.widths.emplace(std::string(word), width);
+        return width;
     }
 
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr id,
@@ -998,12 +1010,18 @@ public:
     }
 
 private:
+    // Looks up a word's width by its text without copying it.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+    };
     struct Font {
         PangoFontDescription* description = nullptr;
         unsigned decoration = 0;
         int ascent = 0;
         int descent = 0;
         int size = 0; // px
+        std::unordered_map<std::string, int, WordHash, std::equal_to<>> widths; // measured words
     };
 
     // The device pixels `length` points of the page cover, rounded up.

@@ -35,7 +35,9 @@ public:
     // tap: its bound is a frame's share, a fifth of a page's (a tap's units,
     // restyling, cost about ninety nanoseconds each here).
     static constexpr long kMaxTapUnits = kMaxUnits / 5;
-    static constexpr double kMaxSeconds = 5;
+    // The renderer's own backstop (PageRenderer::kMaxSeconds): the page built
+    // here is one the renderer built, laid out, drew and tapped within it.
+    static constexpr double kMaxSeconds = 10;
 
     enum class Over { No, Units, Time, Abandoned };
 
