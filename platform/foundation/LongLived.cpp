@@ -218,7 +218,7 @@ std::string targetOfDescriptor(int fd)
 
 } // namespace
 
-std::string descriptorIdentity(int fd)
+std::string descriptorIdentity(int fd, const std::string& target)
 {
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0)
@@ -227,9 +227,14 @@ std::string descriptorIdentity(int fd)
         + std::to_string(static_cast<unsigned long long>(status.st_ino));
     // An eventfd, a timerfd, an epoll and an inotify all name the one inode of
     // the anonymous inodes: their kind tells them apart.
-    if (std::string target = targetOfDescriptor(fd); target.rfind("anon_inode:", 0) == 0)
+    if (target.rfind("anon_inode:", 0) == 0)
         identity += " " + target;
     return identity;
+}
+
+std::string descriptorIdentity(int fd)
+{
+    return descriptorIdentity(fd, targetOfDescriptor(fd));
 }
 
 void keepDescriptor(int fd)
@@ -255,7 +260,7 @@ std::map<int, std::string> openIdentities()
 {
     std::map<int, std::string> identities;
     for (const auto& [fd, target] : openDescriptors())
-        if (std::string identity = descriptorIdentity(fd); !identity.empty())
+        if (std::string identity = descriptorIdentity(fd, target); !identity.empty())
             identities[fd] = std::move(identity);
     return identities;
 }

@@ -74,6 +74,8 @@ std::map<int, std::string> openDescriptors();
 // changes when another process renames or removes the file, its identity does
 // not. Empty when `fd` is not open.
 std::string descriptorIdentity(int fd);
+// The same, of a descriptor whose target (as openDescriptors gives it) is read already.
+std::string descriptorIdentity(int fd, const std::string& target);
 
 // The inode of an open socket `fd`; 0 when it is none.
 unsigned long socketInode(int fd);
