@@ -1,16 +1,20 @@
 // Shared entry of every test program: the main loop belongs to this thread and
 // each test works in a fresh temporary app home (the cases of a suite share a
-// process); user-interface changes and client callbacks off the main thread
+// process; a case whose home cannot be made fails, and never runs in the
+// user's own); user-interface changes and client callbacks off the main thread
 // stop the program; an exception escaping a main-loop task fails the running
-// test; what the cases left running (a worker's reply, a timer, an HTTP
-// transfer, a helper process's answer) runs before the result is written, and
-// fails the program when it fails; a helper process that crashed, whenever it
-// did, fails the program; what the process holds after the last case (a
+// test; every case starts as the first one did: what a case left running (a
+// worker's reply, a timer, an HTTP transfer, a helper process's answer) runs
+// when it ends, and fails it when it fails; what the process holds after it (a
 // thread, a child process, any open descriptor, an SQLite connection, an armed
-// alarm) beyond what it held before the first and what the platform keeps for
-// good is waited for, and fails the program, named, when it is still there; a
-// failure raised after GoogleTest's result (a static object's destructor, an
-// exit handler) ends the program with a failing status.
+// alarm) beyond what it held before the first case and what the platform keeps
+// for good is waited for, and fails it, named, when it is still there; what it
+// changed of the process's surroundings (the working directory, the
+// environment, the locale, the umask, a signal's disposition, the blocked
+// signals, the main loop's clock) fails it, named, and is put back; the same
+// is judged once more after the last case; a helper process that crashed,
+// whenever it did, fails; a failure raised after GoogleTest's result (a static
+// object's destructor, an exit handler) ends the program with a failing status.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
@@ -21,21 +25,29 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
 #include "platform/foundation/WorkInFlight.h"
+#include "support/CaseTidying.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <set>
 #include <sstream>
@@ -43,6 +55,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 // The leak checker's own entry, there when the program runs with the address
 // sanitizer's runtime (a sanitized build links it into every program, whose own
@@ -87,12 +101,31 @@ namespace {
 // tidy up after a case (tests/support/UiDriver.cpp: the sessions signed out,
 // the store closed) hear of its end after this one, and must find its home
 // still there, not write into a folder already gone.
+//
+// A home that cannot be made (TMPDIR names a folder that is gone) fails the
+// case before its body runs: with no home set, the program's own default is
+// the user's real home, which a test would fill.
 class FreshHomePerTest : public testing::EmptyTestEventListener {
+public:
+    // Where a case runs whose home could not be made: no folder can be made or
+    // written under it, whoever runs the program.
+    static constexpr const char* kNoHome = "/dev/null/no-temporary-home";
+
+    static std::string whereHomesAreMade()
+    {
+        const char* base = std::getenv("TMPDIR");
+        return base && *base ? base : "/tmp";
+    }
+
+private:
     void OnTestStart(const testing::TestInfo&) override
     {
         removeHome();
         home_ = platform::AppPaths::makeTemporaryHome();
-        platform::AppPaths::setHome(home_);
+        platform::AppPaths::setHome(home_.empty() ? kNoHome : home_);
+        if (home_.empty())
+            FAIL() << "no temporary home could be made in " << whereHomesAreMade()
+                   << ": the case does not run (its home would be the user's own)";
     }
     void OnTestProgramEnd(const testing::UnitTest&) override { removeHome(); }
     void removeHome()
@@ -117,25 +150,31 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
     }
 };
 
-// What the process holds, read from /proc as it is: its threads (by kernel id,
-// with the name each was given), its child processes (alive or ended and not
-// yet waited for) and every descriptor it holds open (a file, a pipe, a
-// socket, an inotify, an eventfd, a timer: what /proc says each refers to).
-// Not a list of kinds the code reports: whatever started or opened them, they
-// are seen. And what only the program itself can tell: its open SQLite
-// connections (platform::OpenHandles) and an alarm it armed.
+// What the process holds, read from /proc as it is: its threads (by kernel id;
+// the name each was given is read when one is named), its child processes
+// (alive or ended and not yet waited for) and every descriptor it holds open
+// (a file, a pipe, a socket, an inotify, an eventfd, a timer: what it refers
+// to, known by its device and inode, and what /proc says of it). Not a list of
+// kinds the code reports: whatever started or opened them, they are seen. And
+// what only the program itself can tell: its open SQLite connections
+// (platform::OpenHandles) and an alarm it armed. Read after every case: a few
+// reads of /proc/self and a system call a descriptor.
 class ProcessHoldings {
 public:
     static ProcessHoldings now()
     {
         ProcessHoldings held;
-        for (const auto& task : numberedEntries("/proc/self/task")) {
-            held.threads_[task] = firstLine("/proc/self/task/" + std::to_string(task) + "/comm");
+        for (const long task : numberedEntries("/proc/self/task")) {
+            held.threads_.insert(task);
             std::ifstream children("/proc/self/task/" + std::to_string(task) + "/children");
             for (pid_t child = 0; children >> child;)
                 held.children_.insert(child);
         }
-        held.descriptors_ = platform::LongLived::openDescriptors();
+        for (auto& [fd, target] : platform::LongLived::openDescriptors())
+            // Known by what it refers to: a file another process renames (ctest
+            // its log beside an inherited descriptor) is still the same file.
+            if (std::string identity = platform::LongLived::descriptorIdentity(fd, target); !identity.empty())
+                held.descriptors_[fd] = {std::move(identity), std::move(target)};
         held.handles_ = platform::OpenHandles::open();
         // An alarm(2) is the real-time interval timer: read as it is, not
         // cancelled and armed again (which would round it up each look).
@@ -143,6 +182,18 @@ public:
         if (::getitimer(ITIMER_REAL, &alarm) == 0)
             held.alarmSeconds_ = static_cast<double>(alarm.it_value.tv_sec) + alarm.it_value.tv_usec / 1e6;
         return held;
+    }
+
+    // Counts what `other` holds as held here too: what a case was failed for
+    // is not held against the cases after it.
+    void absorb(const ProcessHoldings& other)
+    {
+        threads_.insert(other.threads_.begin(), other.threads_.end());
+        children_.insert(other.children_.begin(), other.children_.end());
+        for (const auto& [fd, descriptor] : other.descriptors_)
+            descriptors_[fd] = descriptor;
+        handles_ = other.handles_;
+        alarmSeconds_ = std::max(alarmSeconds_, other.alarmSeconds_);
     }
 
     // What this holds beyond `before` and what the platform keeps for good
@@ -153,10 +204,13 @@ public:
         // Long-lived threads by their id alone: a thread one of them started
         // carries its name, and is judged like any other.
         const auto longLivedThreads = platform::LongLived::threads();
-        const std::string programName = firstLine("/proc/self/comm");
-        for (const auto& [id, name] : threads_) {
+        std::string programName;
+        for (const long id : threads_) {
             if (before.threads_.contains(id) || longLivedThreads.contains(id))
                 continue;
+            if (programName.empty())
+                programName = firstLine("/proc/self/comm");
+            const std::string name = firstLine("/proc/self/task/" + std::to_string(id) + "/comm");
             lines.push_back("a thread: " + name + " (thread " + std::to_string(id) + ")"
                 + (name == programName ? ", unnamed: none of the platform's own" : ""));
         }
@@ -168,12 +222,12 @@ public:
         }
         const auto keptSockets = platform::LongLived::sockets();
         const auto keptDescriptors = platform::LongLived::descriptors();
-        const auto kept = [](const std::map<int, std::string>& set, int fd, const std::string& target) {
-            const auto found = set.find(fd);
-            return found != set.end() && found->second == target;
-        };
-        for (const auto& [fd, target] : descriptors_) {
-            if (kept(before.descriptors_, fd, target) || kept(keptDescriptors, fd, target))
+        for (const auto& [fd, descriptor] : descriptors_) {
+            const auto& [identity, target] = descriptor;
+            if (const auto found = before.descriptors_.find(fd);
+                found != before.descriptors_.end() && found->second.first == identity)
+                continue;
+            if (const auto found = keptDescriptors.find(fd); found != keptDescriptors.end() && found->second == identity)
                 continue;
             const unsigned long inode = inodeOf(target, "socket:[");
             if (inode != 0 && keptSockets.contains(inode))
@@ -359,118 +413,361 @@ private:
             + std::to_string((ip >> 16) & 0xff) + "." + std::to_string(ip >> 24) + ":" + port;
     }
 
-    std::map<long, std::string> threads_;
+    std::set<long> threads_;
     std::set<pid_t> children_;
-    std::map<int, std::string> descriptors_;
+    std::map<int, std::pair<std::string, std::string>> descriptors_; // identity, what /proc says
+
     std::vector<std::string> handles_;
     double alarmSeconds_ = 0; // left before an armed alarm(2) is due; 0 when none is
 };
 
-// Runs what the cases left behind after the last case and before GoogleTest
-// writes its result, so that a failure it raises (an EXPECT in a late reply, an
-// exception reaching the escape handler) is in the result file and in
-// RUN_ALL_TESTS's status, whichever case ran last: the main loop runs until no
-// task is posted, no background worker has work unfinished (a worker's reply is
-// posted when it ends), no work is in flight on another thread or in a helper
-// process (WorkInFlight: an HTTP transfer, a page with the page renderer, a PDF
-// being drawn; each answer is posted when it comes) and no timer is left. A
-// timer due past the bound cannot be waited for; a worker, work in flight or a
-// timer still there at the bound is itself a failure, named: what it would
-// raise later could not be judged.
-//
-// Then it waits, still running the loop, for the process itself: until its
-// threads are those it had before the first case and those the platform keeps
-// for good (by id, platform::LongLived), no child process it started is left
-// (running, or ended and never waited for), no descriptor it opened is still
-// open but those the platform keeps, no SQLite connection is open and no alarm
-// is armed. What is left at the bound fails the program, named: a thread of
-// nobody's registry (a detached thread that fails later), a child that would
-// write after the program's end, an open socket whose next message nobody
-// would judge, a file whose writes nobody flushed, a pipe, an inotify, an
-// eventfd or a timer nobody closed, a database left open (inside a transaction
-// or not), an alarm whose signal would end the program.
-class SettleAfterTheCases : public testing::Environment {
-    // A far backstop for work a case left running: under the sanitizers and a
-    // loaded machine a worker's task, a transfer to a local server and a
-    // helper's answer still end well within it.
-    static constexpr double kBoundSeconds = 20;
-
-    // A timer that fires once, on the real clock, within `seconds` (a repeating
-    // one never lets the loop settle).
-    static bool timerFallsDueWithin(double seconds)
+// What a case may change of the process besides what it holds, read in place:
+// the working directory, the environment, the locale (C's and C++'s), the
+// umask, the resource limits (a case that fills the descriptor table lowers
+// one), every signal's disposition, the signals the main thread blocks (a
+// child program started later inherits them) and the main loop's clock. None
+// of it ends by itself: a change is named and put back, so that the cases
+// after it start as the first one did. Read after every case: a few system
+// calls, one read of /proc/self.
+class Surroundings {
+public:
+    static Surroundings now()
     {
-        const auto& loop = platform::RunLoop::main();
-        if (loop.usesManualClock())
-            return false;
-        const auto timers = loop.scheduledTimers();
-        return std::any_of(timers.begin(), timers.end(),
-            [&](const auto& timer) { return !timer.repeats && timer.dueIn < seconds; });
+        Surroundings here;
+        if (char* folder = ::getcwd(nullptr, 0)) {
+            here.folder_ = folder;
+            std::free(folder);
+        }
+        for (char** entry = environ; entry && *entry; ++entry) {
+            const std::string line = *entry;
+            const size_t equals = line.find('=');
+            here.environment_[line.substr(0, equals)] = equals == std::string::npos ? "" : line.substr(equals + 1);
+        }
+        if (const char* locale = std::setlocale(LC_ALL, nullptr))
+            here.cLocale_ = locale;
+        here.locale_ = std::locale();
+        // The umask from /proc: umask(2) reads it only by setting it, which a
+        // file made meanwhile on another thread would meet.
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Umask:", 0) == 0) {
+                here.umask_ = std::strtoul(line.c_str() + 6, nullptr, 8);
+                break;
+            }
+        for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
+            ::getrlimit(static_cast<__rlimit_resource>(resource), &here.limits_[resource]);
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (::sigaction(signal, nullptr, &here.dispositions_[signal]) != 0)
+                here.dispositions_.erase(signal); // the C library's own, and those past the real-time range
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &here.blocked_);
+        here.manualClock_ = platform::RunLoop::main().usesManualClock();
+        return here;
     }
 
+    // What differs from `start`, one line each, naming it.
+    std::vector<std::string> changedFrom(const Surroundings& start) const
+    {
+        std::vector<std::string> lines;
+        if (folder_ != start.folder_)
+            lines.push_back("the working directory: " + folder_ + " (it was " + start.folder_ + ")");
+        for (const auto& [name, value] : environment_)
+            if (const auto was = start.environment_.find(name); was == start.environment_.end())
+                lines.push_back("the environment: " + name + "=" + value + " (it was not set)");
+            else if (was->second != value)
+                lines.push_back("the environment: " + name + "=" + value + " (it was " + was->second + ")");
+        for (const auto& [name, value] : start.environment_)
+            if (!environment_.contains(name))
+                lines.push_back("the environment: " + name + " unset (it was " + value + ")");
+        if (cLocale_ != start.cLocale_)
+            lines.push_back("the locale: " + cLocale_ + " (it was " + start.cLocale_ + ")");
+        if (locale_ != start.locale_)
+            lines.push_back("C++'s global locale: " + locale_.name() + " (it was " + start.locale_.name() + ")");
+        if (umask_ != start.umask_) {
+            char line[64];
+            std::snprintf(line, sizeof line, "the umask: %04o (it was %04o)", umask_, start.umask_);
+            lines.push_back(line);
+        }
+        for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
+            if (limits_[resource].rlim_cur != start.limits_[resource].rlim_cur
+                || limits_[resource].rlim_max != start.limits_[resource].rlim_max)
+                lines.push_back(std::string("the resource limit ") + limitName(resource) + ": " + describe(limits_[resource])
+                    + " (it was " + describe(start.limits_[resource]) + ")");
+        for (const auto& [signal, now] : dispositions_)
+            if (const auto was = start.dispositions_.find(signal);
+                was != start.dispositions_.end() && !sameDisposition(now, was->second))
+                lines.push_back(std::string("the disposition of SIG") + signalName(signal) + ": " + describe(now)
+                    + " (it was " + describe(was->second) + ")");
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (::sigismember(&blocked_, signal) == 1 && ::sigismember(&start.blocked_, signal) != 1)
+                lines.push_back(std::string("the blocked signals: SIG") + signalName(signal)
+                    + " blocked (a program started later inherits it blocked)");
+            else if (::sigismember(&blocked_, signal) != 1 && ::sigismember(&start.blocked_, signal) == 1)
+                lines.push_back(std::string("the blocked signals: SIG") + signalName(signal) + " no longer blocked");
+        if (manualClock_ != start.manualClock_)
+            lines.push_back(manualClock_ ? "the main loop's clock: manual (it was the real one)"
+                                         : "the main loop's clock: the real one (it was manual)");
+        return lines;
+    }
+
+    // Puts back what differs from `start`.
+    void restore(const Surroundings& start) const
+    {
+        if (folder_ != start.folder_ && ::chdir(start.folder_.c_str()) != 0)
+            std::perror(("cannot go back to " + start.folder_).c_str());
+        for (const auto& [name, value] : environment_)
+            if (!start.environment_.contains(name))
+                ::unsetenv(name.c_str());
+        for (const auto& [name, value] : start.environment_)
+            if (const auto now = environment_.find(name); now == environment_.end() || now->second != value)
+                ::setenv(name.c_str(), value.c_str(), 1);
+        if (locale_ != start.locale_)
+            std::locale::global(start.locale_);
+        if (cLocale_ != std::setlocale(LC_ALL, nullptr))
+            std::setlocale(LC_ALL, start.cLocale_.c_str());
+        if (umask_ != start.umask_)
+            ::umask(start.umask_);
+        for (int resource = 0; resource < RLIM_NLIMITS; ++resource)
+            if (limits_[resource].rlim_cur != start.limits_[resource].rlim_cur
+                || limits_[resource].rlim_max != start.limits_[resource].rlim_max)
+                ::setrlimit(static_cast<__rlimit_resource>(resource), &start.limits_[resource]);
+        for (const auto& [signal, was] : start.dispositions_)
+            if (const auto now = dispositions_.find(signal); now != dispositions_.end() && !sameDisposition(now->second, was))
+                ::sigaction(signal, &was, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &start.blocked_, nullptr);
+        if (manualClock_ != start.manualClock_)
+            platform::RunLoop::main().useManualClock(start.manualClock_);
+    }
+
+private:
+    static const char* limitName(int resource)
+    {
+        static const char* const kNames[] = {"RLIMIT_CPU", "RLIMIT_FSIZE", "RLIMIT_DATA", "RLIMIT_STACK",
+            "RLIMIT_CORE", "RLIMIT_RSS", "RLIMIT_NPROC", "RLIMIT_NOFILE", "RLIMIT_MEMLOCK", "RLIMIT_AS",
+            "RLIMIT_LOCKS", "RLIMIT_SIGPENDING", "RLIMIT_MSGQUEUE", "RLIMIT_NICE", "RLIMIT_RTPRIO", "RLIMIT_RTTIME"};
+        return resource < static_cast<int>(std::size(kNames)) ? kNames[resource] : "?";
+    }
+
+    static const char* signalName(int signal)
+    {
+        const char* name = ::sigabbrev_np(signal);
+        return name ? name : "?";
+    }
+
+    // The flags a handler is installed with (the C library adds its restorer).
+    static int flagsOf(const struct sigaction& action)
+    {
+        return action.sa_flags
+            & (SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP | SA_NOCLDWAIT | SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
+    }
+
+    static void* handlerOf(const struct sigaction& action)
+    {
+        return (action.sa_flags & SA_SIGINFO) ? reinterpret_cast<void*>(action.sa_sigaction)
+                                              : reinterpret_cast<void*>(action.sa_handler);
+    }
+
+    static bool isHandler(const struct sigaction& action)
+    {
+        return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+    }
+
+    // The flags count with a handler only: signal(2) puts the default back with SA_RESTART.
+    static bool sameDisposition(const struct sigaction& one, const struct sigaction& other)
+    {
+        return handlerOf(one) == handlerOf(other) && (!isHandler(one) || flagsOf(one) == flagsOf(other));
+    }
+
+    static std::string describe(const rlimit& limit)
+    {
+        const auto value = [](rlim_t value) {
+            return value == RLIM_INFINITY ? std::string("unlimited") : std::to_string(value);
+        };
+        return value(limit.rlim_cur) + " of at most " + value(limit.rlim_max);
+    }
+
+    static std::string describe(const struct sigaction& action)
+    {
+        if (!(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL)
+            return "the default";
+        if (!(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN)
+            return "ignored";
+        char text[64];
+        std::snprintf(text, sizeof text, "a handler at %p, flags %#x", handlerOf(action), flagsOf(action));
+        return text;
+    }
+
+    std::string folder_;
+    std::map<std::string, std::string> environment_;
+    std::string cLocale_;
+    std::locale locale_;
+    unsigned umask_ = 0;
+    rlimit limits_[RLIM_NLIMITS]{};
+    std::map<int, struct sigaction> dispositions_;
+    sigset_t blocked_{};
+    bool manualClock_ = false;
+};
+
+// The process as the first case found it, read before it ran: what it held,
+// and its surroundings.
+struct FirstCaseStart {
+    ProcessHoldings holdings;
+    Surroundings surroundings;
+    static FirstCaseStart& shared()
+    {
+        static auto* start = new FirstCaseStart;
+        return *start;
+    }
+};
+
+// A far backstop for work a case left running: under the sanitizers and a
+// loaded machine a worker's task, a transfer to a local server and a helper's
+// answer still end well within it.
+constexpr double kBoundSeconds = 20;
+
+// A timer that fires once, on the real clock, within `seconds` (a repeating
+// one never lets the loop settle).
+bool timerFallsDueWithin(double seconds)
+{
+    const auto& loop = platform::RunLoop::main();
+    if (loop.usesManualClock())
+        return false;
+    const auto timers = loop.scheduledTimers();
+    return std::any_of(timers.begin(), timers.end(),
+        [&](const auto& timer) { return !timer.repeats && timer.dueIn < seconds; });
+}
+
+// What the process holds beyond `start`. Under ThreadSanitizer the runtime's
+// own threads and the way it starts helper processes are no holdings of the
+// program's: there the sanitizer judges races and the work the registries
+// count, and the sanitized build of the check judges the holdings of the same
+// programs.
+std::vector<std::string> heldBeyond([[maybe_unused]] const ProcessHoldings& start)
+{
+#if defined(__SANITIZE_THREAD__)
+    return {};
+#else
+    return ProcessHoldings::now().beyond(start);
+#endif
+}
+
+// Runs what was left behind (`after` names when: "the case", "the last case"),
+// and names what is still there: the main loop runs until no task is posted,
+// no background worker has work unfinished (a worker's reply is posted when it
+// ends), no work is in flight on another thread or in a helper process
+// (WorkInFlight: an HTTP transfer, a page with the page renderer, a PDF being
+// drawn; each answer is posted when it comes), no timer is left that fires
+// once within the bound, and the process holds nothing beyond `start` (a
+// thread, a child, a descriptor, a connection, an alarm). What is still there
+// at the bound is named, one line each: a worker, work in flight or a timer
+// (what it would raise later could not be judged) and every holding. A timer
+// left is dropped once named, so that no later case runs it.
+std::vector<std::string> settle(const ProcessHoldings& start, const std::string& after)
+{
+    auto& loop = platform::RunLoop::main();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBoundSeconds);
+    std::vector<std::string> held;
+    for (;;) {
+        loop.runUntilIdle();
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty()
+            || platform::WorkInFlight::count() > 0;
+        // The process is looked at once nothing the registries count is left.
+        held = busy ? std::vector<std::string>() : heldBeyond(start);
+        if (!busy && held.empty() && !timerFallsDueWithin(left))
+            break; // nothing more can come in time
+        if (left <= 0) {
+            held = heldBeyond(start);
+            break;
+        }
+        // Wakes for a reply posted or a timer due, else looks again soon.
+        loop.runOnce(std::min(left, 0.01));
+    }
+    std::ostringstream bound;
+    bound << kBoundSeconds << " s after " << after;
+    std::vector<std::string> lines;
+    for (const auto& work : platform::unfinishedBackgroundWork())
+        lines.push_back("background work still unfinished " + bound.str() + ": " + work);
+    for (const auto& work : platform::WorkInFlight::unfinished())
+        lines.push_back("work still in flight " + bound.str() + ": " + work);
+    for (const auto& timer : loop.scheduledTimers()) {
+        std::ostringstream line;
+        line << (timer.repeats ? "a repeating timer" : "a timer") << " still scheduled after " << after
+             << (loop.usesManualClock() ? " on the manual clock" : "") << ", due in " << timer.dueIn
+             << " s: scheduled at " << timer.origin;
+        lines.push_back(line.str());
+    }
+    if (!loop.scheduledTimers().empty())
+        loop.discardPending();
+    for (const auto& what : held)
+        lines.push_back("still there " + bound.str() + ", and not there before the first case: " + what);
+    return lines;
+}
+
+// Every case starts as the first one did: when a case ends (and the support
+// files have tidied after it, support/CaseTidying.h), what it left running
+// runs, and fails it when it fails; what is still there then, what the process
+// holds beyond what it held before the first case, and what it changed of the
+// process's surroundings, fail it, named. The surroundings are put back; a
+// holding a case was failed for is not held against the cases after it, nor
+// waited for again after the last one. Appended after the other listeners of
+// the shared main, so that it hears of a case's end before them: a helper that
+// crashes while this waits fails the case (HelperCrashFails).
+class EveryCaseStartsAsTheFirst : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (const auto& tidy : testsupport::caseTidying())
+            tidy();
+        FirstCaseStart& first = FirstCaseStart::shared();
+        auto lines = settle(caseStart_ ? *caseStart_ : first.holdings, "the case");
+        const Surroundings now = Surroundings::now();
+        for (auto& line : now.changedFrom(first.surroundings))
+            lines.push_back("the case changed " + line + ", and it is put back");
+        now.restore(first.surroundings);
+        if (lines.empty())
+            return;
+        if (!caseStart_)
+            caseStart_ = std::make_unique<ProcessHoldings>(first.holdings);
+        caseStart_->absorb(ProcessHoldings::now());
+        for (const auto& line : lines)
+            ADD_FAILURE() << line;
+    }
+
+public:
+    // What the cases were failed for, beyond the first case's start.
+    static std::unique_ptr<ProcessHoldings> caseStart_;
+};
+std::unique_ptr<ProcessHoldings> EveryCaseStartsAsTheFirst::caseStart_;
+
+// Settles once more after the last case and before GoogleTest writes its
+// result, as after every case (settle): so that a failure raised after the
+// last case's own settling (a task another environment left, a thread of a
+// long-lived one) is in the result file and in RUN_ALL_TESTS's status. What is
+// still there at the bound fails the program, named: a thread of nobody's
+// registry (a detached thread that fails later), a child that would write
+// after the program's end, an open socket whose next message nobody would
+// judge, a file whose writes nobody flushed, a pipe, an inotify, an eventfd or
+// a timer nobody closed, a database left open (inside a transaction or not),
+// an alarm whose signal would end the program, unfinished work, a timer.
+class SettleAfterTheCases : public testing::Environment {
     void SetUp() override
     {
         // ThreadSanitizer starts its own background thread at the program's
         // first thread start, unnamed: a thread started and joined here brings
         // it up before the holdings are taken, so it is among them.
         std::thread([] {}).join();
-        before_ = ProcessHoldings::now();
-    }
-
-    // What the process holds beyond what it held before the first case. Under
-    // ThreadSanitizer the runtime's own threads and the way it starts helper
-    // processes are no holdings of the program's: there the sanitizer judges
-    // races and the work the registries count, and the sanitized build of the
-    // check judges the holdings of the same programs.
-    std::vector<std::string> heldBeyondStart() const
-    {
-#if defined(__SANITIZE_THREAD__)
-        return {};
-#else
-        return ProcessHoldings::now().beyond(before_);
-#endif
+        FirstCaseStart& first = FirstCaseStart::shared();
+        first.holdings = ProcessHoldings::now();
+        first.surroundings = Surroundings::now();
     }
 
     void TearDown() override
     {
-        auto& loop = platform::RunLoop::main();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBoundSeconds);
-        std::vector<std::string> held;
-        for (;;) {
-            loop.runUntilIdle();
-            const double left
-                = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-            const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty()
-                || platform::WorkInFlight::count() > 0;
-            // The process is looked at once nothing the registries count is left.
-            held = busy ? std::vector<std::string>() : heldBeyondStart();
-            if (!busy && held.empty() && !timerFallsDueWithin(left))
-                break; // nothing more can come in time
-            if (left <= 0) {
-                held = heldBeyondStart();
-                break;
-            }
-            // Wakes for a reply posted or a timer due, else looks again soon.
-            loop.runOnce(std::min(left, 0.01));
-        }
-        for (const auto& work : platform::unfinishedBackgroundWork())
-            ADD_FAILURE() << "background work still unfinished " << kBoundSeconds
-                          << " s after the last case: " << work;
-        for (const auto& work : platform::WorkInFlight::unfinished())
-            ADD_FAILURE() << "work still in flight " << kBoundSeconds << " s after the last case: " << work;
-        for (const auto& timer : loop.scheduledTimers())
-            ADD_FAILURE() << (timer.repeats ? "a repeating timer" : "a timer")
-                          << " still scheduled after the last case"
-                          << (loop.usesManualClock() ? " on the manual clock" : "") << ", due in " << timer.dueIn
-                          << " s: scheduled at " << timer.origin;
+        const auto& cases = EveryCaseStartsAsTheFirst::caseStart_;
+        for (const auto& line : settle(cases ? *cases : FirstCaseStart::shared().holdings, "the last case"))
+            ADD_FAILURE() << line;
         if (const int crashes = platform::HelperCrashes::take())
             ADD_FAILURE() << crashes << " helper process(es) crashed after the last case (see the log)";
-        for (const auto& what : held)
-            ADD_FAILURE() << "still there " << kBoundSeconds
-                          << " s after the last case, and not there before the "
-                          << "first: " << what;
     }
-
-    ProcessHoldings before_;
 };
 
 // A failure raised once GoogleTest's result is written (a static object's
@@ -514,12 +811,16 @@ int main(int argc, char** argv)
     // An exception escaping a task of the main loop fails the running test, named
     // with the place the task came from.
     platform::RunLoop::setEscapeHandler([](const std::string& report) { ADD_FAILURE() << report; });
-    platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    // Never the user's own home: a program whose first home cannot be made
+    // runs its cases nowhere, and each fails (FreshHomePerTest).
+    const std::string firstHome = platform::AppPaths::makeTemporaryHome();
+    platform::AppPaths::setHome(firstHome.empty() ? FreshHomePerTest::kNoHome : firstHome);
     // Every home here is thrown away: nothing needs to wait for the disk.
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     testing::UnitTest::GetInstance()->listeners().Append(new HelperCrashFails);
     testing::UnitTest::GetInstance()->listeners().Append(new FailsAfterTheResult);
+    testing::UnitTest::GetInstance()->listeners().Append(new EveryCaseStartsAsTheFirst);
     testing::AddGlobalTestEnvironment(new SettleAfterTheCases);
     const int status = RUN_ALL_TESTS();
     FailsAfterTheResult::resultWritten() = true;

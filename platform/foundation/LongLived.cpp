@@ -218,14 +218,33 @@ std::string targetOfDescriptor(int fd)
 
 } // namespace
 
+std::string descriptorIdentity(int fd, const std::string& target)
+{
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        return {};
+    std::string identity = std::to_string(static_cast<unsigned long long>(status.st_dev)) + ":"
+        + std::to_string(static_cast<unsigned long long>(status.st_ino));
+    // An eventfd, a timerfd, an epoll and an inotify all name the one inode of
+    // the anonymous inodes: their kind tells them apart.
+    if (target.rfind("anon_inode:", 0) == 0)
+        identity += " " + target;
+    return identity;
+}
+
+std::string descriptorIdentity(int fd)
+{
+    return descriptorIdentity(fd, targetOfDescriptor(fd));
+}
+
 void keepDescriptor(int fd)
 {
     if (fd < 0)
         return;
-    std::string target = targetOfDescriptor(fd);
+    std::string identity = descriptorIdentity(fd);
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
-    registry.descriptors[fd] = std::move(target);
+    registry.descriptors[fd] = std::move(identity);
 }
 
 void forgetDescriptor(int fd)
@@ -235,16 +254,29 @@ void forgetDescriptor(int fd)
     registry.descriptors.erase(fd);
 }
 
+namespace {
+
+std::map<int, std::string> openIdentities()
+{
+    std::map<int, std::string> identities;
+    for (const auto& [fd, target] : openDescriptors())
+        if (std::string identity = descriptorIdentity(fd, target); !identity.empty())
+            identities[fd] = std::move(identity);
+    return identities;
+}
+
+} // namespace
+
 void keepDescriptorsOpenedDuring(const std::function<void()>& start)
 {
-    const auto before = openDescriptors();
+    const auto before = openIdentities();
     start();
-    const auto after = openDescriptors();
+    const auto after = openIdentities();
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
-    for (const auto& [fd, target] : after)
-        if (const auto was = before.find(fd); was == before.end() || was->second != target)
-            registry.descriptors[fd] = target;
+    for (const auto& [fd, identity] : after)
+        if (const auto was = before.find(fd); was == before.end() || was->second != identity)
+            registry.descriptors[fd] = identity;
 }
 
 std::map<int, std::string> descriptors()

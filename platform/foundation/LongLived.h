@@ -55,7 +55,8 @@ std::set<unsigned long> sockets();
 
 // Counts the open descriptor `fd` (a pipe, an eventfd, a timer, a file: any
 // kind) long-lived until it is forgotten, just before its holder closes it.
-// Kept with what it refers to, so its number reused for something else is not.
+// Kept with what it refers to (descriptorIdentity), so its number reused for
+// something else is not.
 void keepDescriptor(int fd);
 void forgetDescriptor(int fd);
 // Runs `start` (a library's setting up) and counts every descriptor it opened
@@ -63,11 +64,18 @@ void forgetDescriptor(int fd);
 // multi handle's wake-up pair). (One another thread opened in the meantime is
 // counted too: setting up is done once, early.)
 void keepDescriptorsOpenedDuring(const std::function<void()>& start);
-// The descriptors kept: number and what /proc says it refers to.
+// The descriptors kept: number and identity (descriptorIdentity).
 std::map<int, std::string> descriptors();
 // Every descriptor the process holds open now, as /proc shows it
 // ("socket:[123]", "pipe:[45]", "anon_inode:[eventfd]", a file's path).
 std::map<int, std::string> openDescriptors();
+// What the open descriptor `fd` refers to, by the device and inode it names
+// (with the kind, for the anonymous ones, which share one inode): a path's text
+// changes when another process renames or removes the file, its identity does
+// not. Empty when `fd` is not open.
+std::string descriptorIdentity(int fd);
+// The same, of a descriptor whose target (as openDescriptors gives it) is read already.
+std::string descriptorIdentity(int fd, const std::string& target);
 
 // The inode of an open socket `fd`; 0 when it is none.
 unsigned long socketInode(int fd);

@@ -8,8 +8,9 @@
 // playing, a static object's destructor, a thread started from a long-lived
 // one; and what the process still holds: a file, a pipe, an inotify, an
 // eventfd, an armed timer, an SQLite connection inside a transaction, an armed
-// alarm. What that raises after the last case must fail the program and its
-// entry; what cannot be waited for, or is still held, fails it, named. The
+// alarm. What that raises after the case must fail the case (the shared main
+// settles after every case), or the program when it comes after GoogleTest's
+// result; what cannot be waited for, or is still held, fails it, named. The
 // same held and let go in time, or kept by the platform, passes.
 #include "clients/chat/Decapsulator.h"
 #include "clients/chat/Encapsulator.h"

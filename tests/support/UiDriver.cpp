@@ -1,5 +1,7 @@
 #include "support/UiDriver.h"
 
+#include "support/CaseTidying.h"
+
 #include "clients/account/SessionSignOut.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
@@ -45,14 +47,12 @@ bool isButtonTitle(const View& v)
 // Whatever a test leaves up (alerts, sheets, popups, the keyboard, pending
 // animations, the key window, recorded hooks, pending tasks and timers, a manual
 // clock it switched on) and the sessions it signed in to must not reach into the
-// next test. Screen fixtures rely on this instead of repeating it.
+// next test. Screen fixtures rely on this instead of repeating it. It runs as
+// the shared main's tidying after each case (support/CaseTidying.h), before
+// the process is compared with how the first case found it.
 class UiTestCleanup : public ::testing::EmptyTestEventListener {
-    bool manualAtStart_ = false;
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        manualAtStart_ = RunLoop::main().usesManualClock();
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
+public:
+    void tidyAfterTheCase() const
     {
         // Alerts, sheets, popups, banners, the keyboard's input, animations and
         // the key window with its screens, and with them their timers.
@@ -80,10 +80,19 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         if (!manualAtStart_ && RunLoop::main().usesManualClock())
             RunLoop::main().useManualClock(false);
     }
+
+private:
+    bool manualAtStart_ = false;
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        manualAtStart_ = RunLoop::main().usesManualClock();
+    }
 };
 
 const bool cleanupRegistered = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new UiTestCleanup);
+    auto* cleanup = new UiTestCleanup;
+    ::testing::UnitTest::GetInstance()->listeners().Append(cleanup);
+    testsupport::tidyAfterEachCase([cleanup] { cleanup->tidyAfterTheCase(); });
     StandInDrawers::install();
     return true;
 }();
