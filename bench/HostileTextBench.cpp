@@ -7,6 +7,7 @@
 // Counted: the main thread's processor time of its longest turn (a row or a bubble measured, laid out and
 // drawn is one turn) and the process's peak memory: run one benchmark a process (--benchmark_filter) to read
 // the peak as its own. The stores and the community look-up log to standard error: run with 2>/dev/null.
+// HS_BENCH_COLD_FONTS=1: the first text loads the fonts (a program's first screen).
 #include "chat/MessageDisplayViewController.h"
 #include "chat/QVMessageTableViewCell.h"
 #include "classspace/ClassDiscussionCell.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -223,8 +225,10 @@ BENCHMARK(BM_HostileTextNarrow)
 int main(int argc, char** argv)
 {
     // The fonts loaded first, as a program that has drawn its first screen has
-    // them: the turns count the text's own cost.
-    platform::TextMeasurer::sizeOf(
-        platform::AttributedText("预热 warm 😀 ب \x01", {}), {100, platform::TextSize::kUnbounded});
+    // them: the turns count the text's own cost. HS_BENCH_COLD_FONTS=1 leaves
+    // them to the first text, as a program's first screen finds them.
+    if (!std::getenv("HS_BENCH_COLD_FONTS"))
+        platform::TextMeasurer::sizeOf(
+            platform::AttributedText("预热 warm 😀 ب \x01", {}), {100, platform::TextSize::kUnbounded});
     return runBenchmarksOnTheMainLoop(argc, argv);
 }

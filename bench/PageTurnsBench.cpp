@@ -40,7 +40,7 @@ void BM_DiscussionRowsOfCodes(benchmark::State& state)
         hs::TalkText::fillDisplay(post);
         pages.emplace_back(post.m_strHtmlMessage, hs::TalkText::baseURL());
     }
-    MainLoopCost cost;
+    ShownCost cost;
     for (auto _ : state)
         cost = showUntilIn(pages, 120);
     counters(state, cost);

@@ -21,13 +21,19 @@
 #include <utility>
 #include <vector>
 
+// What the pages showed as: how many were shown as their words (under the
+// notice of why) rather than built.
+struct ShownCost : MainLoopCost {
+    int asWords = 0;
+};
+
 // Loads each of `pages` (HTML, base) into a web view of its own, stacked in a
 // window, and runs the main loop a turn at a time, laying out and drawing the
 // window after each, until every page and its pictures are in.
-inline MainLoopCost showUntilIn(const std::vector<std::pair<std::string, std::string>>& pages, double rowHeight)
+inline ShownCost showUntilIn(const std::vector<std::pair<std::string, std::string>>& pages, double rowHeight)
 {
     using namespace platform;
-    MainLoopCost cost;
+    ShownCost cost;
     const auto turn = [&cost](const auto& work) { cost.turn(work); };
     auto window = std::make_shared<Window>();
     std::vector<std::shared_ptr<WebView>> views;
@@ -60,13 +66,16 @@ inline MainLoopCost showUntilIn(const std::vector<std::pair<std::string, std::st
                 view->page()->tap(Point{40, 40});
         benchmark::DoNotOptimize(ViewRenderer::renderPixels(*window, 1));
     });
+    cost.asWords = int(std::count_if(views.begin(), views.end(),
+        [](const auto& view) { return view->page() && view->page()->fallback().has_value(); }));
     return cost;
 }
 
-inline void counters(benchmark::State& state, const MainLoopCost& cost)
+inline void counters(benchmark::State& state, const ShownCost& cost)
 {
     cost.count(state);
     state.counters["turns"] = cost.turns;
+    state.counters["as_words"] = cost.asWords;
 }
 
 // The benchmarks' main: the main loop bound, a fresh home, then every benchmark.

@@ -3,17 +3,22 @@
 // in a window as a person opens it, until the page and its pictures are in:
 // 65 tables nested in each other (7 KB), a grid of 2,000 rows under cells that
 // span them, and ordinary large pages (score sheets of 500 × 8, 1,000 × 4 and
-// 2,000 × 8 cells, a long notice). Counted: the main thread's processor time
-// from loading to shown and that of its longest turn (a turn of the main loop,
-// then the window's layout and drawing, as the desktop program does each
-// turn), and the program's peak memory (run one benchmark a process to read it
-// as that input's: --benchmark_filter=BM_Page/4).
+// 2,000 × 8 cells, a long notice, and sheets of 500, 1,000 and 3,000 rows
+// styled as a spreadsheet exports them: striped, with a header, a first and a
+// last row). Counted: the main thread's processor time from loading to shown
+// and that of its longest turn (a turn of the main loop, then the window's
+// layout and drawing, as the desktop program does each turn), and the peak
+// memory of the program and of the renderer process (run one benchmark a
+// process to read them as that input's: --benchmark_filter=BM_Page/4).
 #include "ShownPages.h"
 
 #include "support/OrdinaryPages.h"
 #include "BenchSizes.h"
 
+#include "platform/web/PageRenderer.h"
+
 #include <cstdint>
+#include <fstream>
 
 using namespace platform;
 
@@ -50,22 +55,43 @@ std::string pageOf(std::int64_t which)
         return testsupport::scoreSheet(benchSized(1000), 4);
     case 4:
         return testsupport::scoreSheet(benchSized(2000), 8);
-    default:
+    case 5:
         return testsupport::longArticle();
+    case 6:
+        return testsupport::styledScoreSheet(benchSized(500), 5);
+    case 7:
+        return testsupport::styledScoreSheet(benchSized(1000), 5);
+    default:
+        return testsupport::styledScoreSheet(benchSized(3000), 5);
     }
 }
 
+// The renderer process's resident memory at its most so far (its life is the
+// benchmark process's).
+double rendererPeakMegabytes()
+{
+    const int pid = PageRenderer::shared().processId();
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (pid > 0 && std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
 // 0: the nested tables, 1: the grid under spans, 2-4: score sheets of 500 × 8,
-// 1,000 × 4 and 2,000 × 8, 5: a long notice.
+// 1,000 × 4 and 2,000 × 8, 5: a long notice, 6-8: styled sheets of 500, 1,000
+// and 3,000 rows × 5.
 void BM_Page(benchmark::State& state)
 {
     const std::string html = pageOf(state.range(0));
-    MainLoopCost cost;
+    ShownCost cost;
     for (auto _ : state)
         cost = showUntilIn({{html, ""}}, 480);
     counters(state, cost);
+    state.counters["renderer_peak_MB"] = rendererPeakMegabytes();
 }
-BENCHMARK(BM_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(1));
+BENCHMARK(BM_Page)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(1));
 
 } // namespace
 

@@ -141,6 +141,29 @@ void TextPieceCache::keep(const AttributedText& text, std::size_t start, std::si
     kept.covered += covered;
 }
 
+std::optional<TextPieces::Line> TextPieceCache::findLine(const AttributedText& text, TextSpan range)
+{
+    for (auto it = keptPieces.pieces.rbegin(); it != keptPieces.pieces.rend(); ++it) {
+        const KeptPiece& kept = *it;
+        if (!kept.piece.flushLeft || range.location < kept.start || range.end() > kept.end
+            || kept.end > text.length())
+            continue;
+        std::size_t lineStart = kept.start;
+        for (const TextPieces::Line& line : kept.piece.lines) {
+            if (lineStart == range.location && line.box.end == range.end()) {
+                if (!kept.isFor(pieceSource(text, kept.start, kept.end, kept.options, kept.direction)))
+                    break;
+                TextLayoutState::countReused();
+                return line;
+            }
+            if (lineStart > range.location)
+                break;
+            lineStart = line.box.end;
+        }
+    }
+    return std::nullopt;
+}
+
 void TextPieceCache::clear()
 {
     keptPieces = {};

@@ -29,6 +29,10 @@ struct TextPieceCache {
         const TextLayoutOptions& options, PangoDirection direction);
     static void keep(const AttributedText& text, std::size_t start, std::size_t end, const TextLayoutOptions& options,
         PangoDirection direction, const TextPieces::Piece& piece);
+    // A line of `text` from `range`'s start to its end that a kept piece laid
+    // out flush left (a line broken as asked): a view that laid its lines out
+    // draws each later as a line of its own, the same line again.
+    static std::optional<TextPieces::Line> findLine(const AttributedText& text, TextSpan range);
     // Drops every kept piece of this thread.
     static void clear();
 };

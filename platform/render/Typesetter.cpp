@@ -1,6 +1,7 @@
 #include "platform/render/Typesetter.h"
 
 #include "platform/render/TextLayoutState.h"
+#include "platform/render/TextPieceCache.h"
 #include "platform/render/TextPieces.h"
 
 #include <algorithm>
@@ -81,6 +82,16 @@ TextLine Typesetter::createLine(TextSpan range) const
                 return line;
             }
         }
+    }
+    // A line laid out lately as asked (a view measured, then laid its lines out
+    // with a typesetter of its own, and draws them with another): that line.
+    if (const auto kept = TextPieceCache::findLine(text_, range)) {
+        TextLayoutState::LineBox box;
+        box.end = range.end();
+        box.width = kept->box.width;
+        TextLine line = kept->state->makeLine(kept->state, kept->index, box);
+        line.range_ = range;
+        return line;
     }
     // A line end closing the line belongs to it but is not laid out.
     TextSpan shown = range;

@@ -18,6 +18,11 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -29,11 +34,132 @@ constexpr double kSlowdown = 10; // instrumented, the engine is that much slower
 constexpr double kSlowdown = 1;
 #endif
 
+// Where each child of an element stands among those the engine counts for
+// :nth-child, its kin and the sibling selectors (every child but text), and
+// among those of its own tag. The engine finds that by walking the siblings
+// at every question, so the rows of a striped table cost the square of their
+// number to style, and again at every tap; built once for the children as
+// they are, the places answer each question in a look-up.
+class ChildPlaces {
+public:
+    struct Place {
+        const litehtml::element* element = nullptr;
+        int child = 0; // among all the children
+        int at = 0; // among the counted, from 1
+        int atOfTag = 0; // among the counted of its tag, from 1
+        int tag = 0;
+    };
+
+    // Built for `children` as they are (as far as their number and ends
+    // tell: a child that is not where its place says is found again).
+    bool fits(const litehtml::elements_vector& children) const
+    {
+        return built_ && children.size() == size_ && (children.empty() || (children.front().get() == first_
+                                                          && children.back().get() == last_));
+    }
+
+    void build(const litehtml::elements_vector& children)
+    {
+        places_.clear();
+        order_.clear();
+        ofTag_.clear();
+        std::unordered_map<std::string_view, int> tags;
+        for (int i = 0; i < int(children.size()); ++i) {
+            const litehtml::element& child = *children[std::size_t(i)];
+            if (child.get_display() == litehtml::display_inline_text)
+                continue;
+            const char* name = child.get_tagName();
+            const auto [tag, added] = tags.try_emplace(name ? name : "", int(ofTag_.size()));
+            if (added)
+                ofTag_.push_back(0);
+            order_.push_back(i);
+            places_.push_back({&child, i, int(order_.size()), ++ofTag_[std::size_t(tag->second)], tag->second});
+        }
+        std::sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) {
+            return std::less<const litehtml::element*>()(a.element, b.element);
+        });
+        size_ = children.size();
+        first_ = children.empty() ? nullptr : children.front().get();
+        last_ = children.empty() ? nullptr : children.back().get();
+        built_ = true;
+    }
+
+    void forget() { built_ = false; }
+
+    // `element`'s place, if it stands there among `children`.
+    const Place* find(const litehtml::element* element, const litehtml::elements_vector& children) const
+    {
+        const auto it = std::lower_bound(places_.begin(), places_.end(), element, [](const Place& p, const auto* e) {
+            return std::less<const litehtml::element*>()(p.element, e);
+        });
+        if (it == places_.end() || it->element != element || std::size_t(it->child) >= children.size()
+            || children[std::size_t(it->child)].get() != element)
+            return nullptr;
+        return &*it;
+    }
+
+    int counted() const { return int(order_.size()); }
+    int ofTag(int tag) const { return ofTag_[std::size_t(tag)]; }
+    // The child counted `at`-th (from 1).
+    int childAt(int at) const { return order_[std::size_t(at - 1)]; }
+
+private:
+    bool built_ = false;
+    std::size_t size_ = 0;
+    const litehtml::element* first_ = nullptr;
+    const litehtml::element* last_ = nullptr;
+    std::vector<Place> places_; // by element
+    std::vector<int> order_; // the counted children, in order
+    std::vector<int> ofTag_; // how many of each tag
+};
+
+// An element that keeps its children's places; they are forgotten when a
+// child may have turned to text or from it (its style read again).
+class KeepsChildPlaces {
+public:
+    virtual ~KeepsChildPlaces() = default;
+    void forgetChildPlaces() const
+    {
+        if (places_)
+            places_->forget();
+    }
+
+protected:
+    mutable std::unique_ptr<ChildPlaces> places_;
+};
+
+// Whether a selector's match may change with the state of an element (hovered,
+// pressed; any pseudo-class but those of where an element stands, which no tap
+// changes), in any of its parts.
+bool followsState(const litehtml::css_selector& selector)
+{
+    static constexpr std::string_view kWhereItStands[] = {"first-child", "last-child", "only-child", "nth-child",
+        "nth-last-child", "first-of-type", "last-of-type", "only-of-type", "nth-of-type", "nth-last-of-type"};
+    for (const litehtml::css_selector* part = &selector; part; part = part->m_left.get())
+        for (const litehtml::css_attribute_selector& attribute : part->m_right.m_attrs) {
+            if (attribute.condition != litehtml::select_pseudo_class)
+                continue;
+            const std::string_view name = std::string_view(attribute.val).substr(0, attribute.val.find('('));
+            if (std::find(std::begin(kWhereItStands), std::end(kWhereItStands), name) == std::end(kWhereItStands))
+                return true;
+        }
+    return false;
+}
+
+// The engine's rule for the `idx`-th child (from 1) and :nth-child(num n + off).
+bool nthMatches(long idx, int num, int off)
+{
+    if (num == 0)
+        return idx == off;
+    const long from = idx - off;
+    return from >= 0 && from % num == 0;
+}
+
 // An element of litehtml's kind `Base` whose work is counted. Once the step is
 // over its bounds, selectors match nothing and nothing more is laid out or
 // drawn, so the step ends soon; its result is thrown away.
 template<class Base>
-class Metered : public Base {
+class Metered : public Base, public KeepsChildPlaces {
 public:
     Metered(const std::shared_ptr<litehtml::document>& document, PageWork& work) : Base(document), work_(work)
     {
@@ -117,18 +243,96 @@ public:
     {
         return work_.spend(1) ? Base::get_style_property(name, inherited, def) : def;
     }
-    // :nth-child and its kin count the element's siblings each time.
+    // The children's styles are read with this one's: one may have turned to
+    // text or from it, and this one itself among its parent's children.
+    void parse_styles(bool reparse) override
+    {
+        const bool wasText = this->get_display() == litehtml::display_inline_text;
+        Base::parse_styles(reparse);
+        forgetChildPlaces();
+        if ((this->get_display() == litehtml::display_inline_text) != wasText)
+            if (const auto* parent = dynamic_cast<const KeepsChildPlaces*>(this->parent().get()))
+                parent->forgetChildPlaces();
+    }
+    // A change of state (a tap's four) has the engine match every rule that
+    // matched each element of the page again, to restyle those whose rules
+    // now match otherwise: only a rule that follows a state can, so only those
+    // are matched again here; an element one of them changed is left to the
+    // engine (which restyles it), the others pass the question to their children
+    // as the engine does.
+    bool find_styles_changes(litehtml::position::vector& redraw, int x, int y) override
+    {
+        if (this->m_display == litehtml::display_inline_text || !work_.spend(1))
+            return false;
+        for (const litehtml::used_selector::ptr& used : this->m_used_styles) {
+            const litehtml::css_selector& selector = *used->m_selector;
+            if (!selector.is_media_valid() || !followsState(selector))
+                continue;
+            const int result = this->select(selector, true);
+            if ((result == litehtml::select_no_match && used->m_used)
+                || (result == litehtml::select_match && !used->m_used))
+                return Base::find_styles_changes(redraw, x, y);
+        }
+        const bool fixed = this->m_el_position == litehtml::element_position_fixed;
+        const int childX = fixed ? this->m_pos.x : x + this->m_pos.x;
+        const int childY = fixed ? this->m_pos.y : y + this->m_pos.y;
+        bool changed = false;
+        for (const litehtml::element::ptr& child : this->m_children)
+            if (!child->skip() && child->find_styles_changes(redraw, childX, childY))
+                changed = true;
+        return changed;
+    }
+    // :nth-child and its kin, and the sibling selectors, ask where a child
+    // stands among its siblings: a look-up in their places (built for a unit
+    // a child), as the engine would count them.
     bool is_nth_child(const litehtml::element::ptr& el, int num, int off, bool ofType) const override
     {
-        return work_.spend(1 + children()) && Base::is_nth_child(el, num, off, ofType);
+        if (const ChildPlaces::Place* place = placeOf(el))
+            return nthMatches(ofType ? place->atOfTag : place->at, num, off);
+        return !work_.over() && work_.spend(children()) && Base::is_nth_child(el, num, off, ofType);
     }
     bool is_nth_last_child(const litehtml::element::ptr& el, int num, int off, bool ofType) const override
     {
-        return work_.spend(1 + children()) && Base::is_nth_last_child(el, num, off, ofType);
+        if (const ChildPlaces::Place* place = placeOf(el)) {
+            const int last = ofType ? places_->ofTag(place->tag) : places_->counted();
+            return nthMatches(long(last) - (ofType ? place->atOfTag : place->at) + 1, num, off);
+        }
+        return !work_.over() && work_.spend(children()) && Base::is_nth_last_child(el, num, off, ofType);
     }
     bool is_only_child(const litehtml::element::ptr& el, bool ofType) const override
     {
-        return work_.spend(1 + children()) && Base::is_only_child(el, ofType);
+        if (const ChildPlaces::Place* place = placeOf(el))
+            return (ofType ? places_->ofTag(place->tag) : places_->counted()) <= 1;
+        return !work_.over() && work_.spend(children()) && Base::is_only_child(el, ofType);
+    }
+    // "a + b": the counted child before `el`, if it matches.
+    litehtml::element::ptr find_adjacent_sibling(const litehtml::element::ptr& el,
+        const litehtml::css_selector& selector, bool applyPseudo, bool* isPseudo) override
+    {
+        const ChildPlaces::Place* place = placeOf(el);
+        if (!place) {
+            if (work_.over() || !work_.spend(children()))
+                return nullptr;
+            return Base::find_adjacent_sibling(el, selector, applyPseudo, isPseudo);
+        }
+        if (place->at == 1)
+            return nullptr;
+        return matching(places_->childAt(place->at - 1), selector, applyPseudo, isPseudo);
+    }
+    // "a ~ b": the first counted child before `el` that matches.
+    litehtml::element::ptr find_sibling(const litehtml::element::ptr& el, const litehtml::css_selector& selector,
+        bool applyPseudo, bool* isPseudo) override
+    {
+        const ChildPlaces::Place* place = placeOf(el);
+        if (!place) {
+            if (work_.over() || !work_.spend(children()))
+                return nullptr;
+            return Base::find_sibling(el, selector, applyPseudo, isPseudo);
+        }
+        for (int at = 1; at < place->at && work_.spend(1); ++at)
+            if (auto found = matching(places_->childAt(at), selector, applyPseudo, isPseudo))
+                return found;
+        return nullptr;
     }
     void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override
     {
@@ -149,6 +353,40 @@ public:
     }
 
 private:
+    // Where `el` stands among this element's children, for a unit (and the
+    // children's places built for a unit a child when they must be); none
+    // when it is not among them as the engine counts them, or when the step is over.
+    const ChildPlaces::Place* placeOf(const litehtml::element::ptr& el) const
+    {
+        if (!el || !work_.spend(1))
+            return nullptr;
+        if (!places_)
+            places_ = std::make_unique<ChildPlaces>();
+        for (int tries = 0; tries < 2; ++tries) {
+            if (tries > 0 || !places_->fits(this->m_children)) {
+                if (!work_.spend(children()))
+                    return nullptr;
+                places_->build(this->m_children);
+            }
+            if (const ChildPlaces::Place* place = places_->find(el.get(), this->m_children))
+                return place;
+        }
+        return nullptr;
+    }
+    // The child at `child`, if it matches `selector` (as the engine tells
+    // whether the match depends on a state: hover, active).
+    litehtml::element::ptr matching(
+        int child, const litehtml::css_selector& selector, bool applyPseudo, bool* isPseudo) const
+    {
+        const litehtml::element::ptr& sibling = this->m_children[std::size_t(child)];
+        const int result = sibling->select(selector, applyPseudo);
+        if (result == litehtml::select_no_match)
+            return nullptr;
+        if (isPseudo)
+            *isPseudo = (result & litehtml::select_match_pseudo_class) != 0;
+        return sibling;
+    }
+
     long floats() const { return long(this->m_floats_left.size() + this->m_floats_right.size()); }
     long children() const { return long(this->m_children.size()); }
 

@@ -7,7 +7,10 @@
 // level of the ancestors an inherited style is looked up in, every
 // element laid out (floats and tables lay out their content more than once,
 // nested, so the work multiplies level by level) with the floats its lines are
-// fitted around, every sibling counted for :nth-child, every element drawn.
+// fitted around, every question of where a child stands among its siblings
+// (:nth-child and its kin, "+" and "~": a look-up, PageWork.cpp keeps the
+// children's places; building them, a unit a child), every element a tap's
+// changes of state look at again, every element drawn.
 // Over kMaxUnits the rest of the step is skipped and the page is shown as its
 // words (HtmlPage), under the notice that it is too much. The units decide:
 // kMaxSeconds of the thread's processor time is only a far backstop, which no

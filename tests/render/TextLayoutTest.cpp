@@ -597,6 +597,51 @@ TEST(Framesetter, TheSameTextLaidOutAgainReusesItsLayouts)
     EXPECT_GT(layoutsFor([&] { Framesetter(text).suggestFrameSize({}, {149, 1e6}, nullptr); }), 0u);
 }
 
+// A view lays its lines out with a typesetter (suggestLineBreak) and draws each
+// later with another (createLine): the line drawn is the one laid out, not a
+// layout of its own again (a joined emoji chain of 3,000 units was shaped once
+// more at every drawing). Other attributes are laid out anew, in their colour.
+TEST(Typesetter, ALineDrawnByANewSetterIsTheLineLaidOut)
+{
+    TextPieceCache::clear();
+    std::string chain = "👩";
+    while (chain.size() < 2000)
+        chain += "\u200D👩";
+    for (const std::string& body :
+        {testsupport::repeated("家长会改到周六下午。", 60), "通知：" + chain + " 完"}) {
+        const AttributedText text = withFont(body);
+        const double width = 150;
+        std::vector<TextSpan> lines;
+        {
+            const Typesetter laying(text);
+            for (std::size_t start = 0; start < text.length();) {
+                const std::size_t count = laying.suggestLineBreak(start, width);
+                lines.push_back({start, count});
+                start += count;
+            }
+        }
+        ASSERT_GT(lines.size(), 1u);
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+        ASSERT_EQ(frame.lines().size(), lines.size());
+        const std::size_t before = TextLayoutState::tally().layouts;
+        const Typesetter drawing(text);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TextLine line = drawing.createLine(lines[i]);
+            EXPECT_EQ(line.stringRange().location, lines[i].location);
+            EXPECT_EQ(line.stringRange().length, lines[i].length);
+            EXPECT_NEAR(line.typographicBounds().width, frame.lines()[i].typographicBounds().width, 1e-6);
+        }
+        EXPECT_EQ(TextLayoutState::tally().layouts - before, 0u);
+
+        AttributedText red = text;
+        red.setColor({1, 0, 0, 1});
+        const TextLine redLine = Typesetter(red).createLine(lines.front());
+        EXPECT_GT(TextLayoutState::tally().layouts - before, 0u);
+        ASSERT_FALSE(redLine.glyphRuns().empty());
+        EXPECT_EQ(redLine.glyphRuns().front().attributes.color, red.runs().front().attributes.color);
+    }
+}
+
 // The breaks the typesetter suggests through such a run are the frame's lines.
 TEST(Typesetter, BreaksThroughARunWithoutBreaksAreTheFramesLines)
 {

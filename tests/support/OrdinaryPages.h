@@ -24,6 +24,44 @@ inline std::string scoreSheet(int rows, int columns)
     return html + "</table>";
 }
 
+// The colour of a styled sheet's even rows (its stripes), as drawn.
+inline constexpr unsigned kStripeRGB = 0xdde8f6;
+
+// The same sheet as a school's spreadsheet exports it, styled the usual way: a
+// coloured header, striped rows, the first, second, last but one and last
+// rows and the first column set apart, the marks after it aligned (sibling rules), a low mark marked by
+// its attribute, and a row lit under the finger.
+inline std::string styledScoreSheet(int rows, int columns)
+{
+    std::string html = "<style>"
+                       "table.scores{border-collapse:collapse;width:100%}"
+                       "table.scores th{background:#2f5d8a;color:#fff}"
+                       "table.scores tr:nth-child(even){background:#dde8f6}"
+                       "table.scores tr:nth-child(odd) td{background:#ffffff}"
+                       "table.scores tr:first-child th:first-child{text-align:left}"
+                       "table.scores tr:nth-child(2) td{border-top:2px solid #2f5d8a}"
+                       "table.scores tr:last-child td{border-bottom:2px solid #2f5d8a;font-weight:bold}"
+                       "table.scores tr:nth-last-child(2) td:first-of-type{font-style:italic}"
+                       "table.scores td:first-child{text-align:left;padding-left:4px}"
+                       "table.scores td + td{text-align:right}"
+                       "table.scores td ~ td:last-child{padding-right:4px}"
+                       "table.scores td[data-low]{color:#c00000}"
+                       "table.scores tr:hover td{background:#ffe9a8}"
+                       "</style><table class=scores><tr>";
+    for (int c = 0; c < columns; ++c)
+        html += "<th>科目" + std::to_string(c) + "</th>";
+    html += "</tr>";
+    for (int r = 1; r <= rows; ++r) {
+        html += "<tr><td>第" + std::to_string(r) + "行</td>";
+        for (int c = 1; c < columns; ++c) {
+            const int mark = 50 + (r * 7 + c * 3) % 50;
+            html += std::string(mark < 60 ? "<td data-low>" : "<td>") + std::to_string(mark) + "</td>";
+        }
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
 // A long notice: a heading and 300 paragraphs of Chinese and English words
 // ("第300段" the last), 100 KB.
 inline std::string longArticle()

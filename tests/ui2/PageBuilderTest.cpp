@@ -9,6 +9,7 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
 #include "support/MainLoopWait.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -82,6 +84,43 @@ TEST(PageBuilder, OrdinaryLargePagesShowAsPages)
         const auto ink = std::count_if(pixels.argb.begin(), pixels.argb.end(),
             [](std::uint32_t argb) { return ((argb >> 8) & 0xff) < 128; });
         EXPECT_GT(ink, 100);
+    }
+}
+#endif
+
+#if HS_SIZE_BOUND_CASES
+// A score sheet styled as a spreadsheet exports it (striped rows, a header, a
+// first and a last row set apart) costs what its size costs: each shows as
+// the page it is, its stripes drawn, and a tap on it restyles within a tap's work.
+TEST(PageBuilder, StyledScoreSheetsShowAsStripedPages)
+{
+    for (const int rows : {500, 1000, 3000}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        auto web = shown(testsupport::styledScoreSheet(rows, 5));
+        const auto& page = web->page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->fallback(), std::nullopt);
+        EXPECT_EQ(page->notice(), "");
+        const std::string text = page->text();
+        EXPECT_NE(text.find("第1行"), std::string::npos);
+        EXPECT_NE(text.find("第" + std::to_string(rows) + "行"), std::string::npos);
+        EXPECT_GE(page->size().height, rows * 16.0);
+        const auto colours = [&] {
+            const auto pixels = ViewRenderer::renderPixels(*web, 1);
+            std::set<std::uint32_t> seen;
+            for (const std::uint32_t argb : pixels.argb)
+                seen.insert(argb & 0xffffff);
+            return seen;
+        };
+        const auto drawn = colours();
+        EXPECT_TRUE(drawn.count(testsupport::kStripeRGB)) << "the even rows are striped";
+        EXPECT_TRUE(drawn.count(0x2f5d8a)) << "the header is coloured";
+        // A tap on a row (lit while pressed) is within a tap's work; the page stays a page.
+        page->tap(Point{60, 60});
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(page->notice(), "");
+        EXPECT_EQ(web->page(), page);
+        EXPECT_LE(page->mostTapWork(), PageWork::kMaxTapUnits);
     }
 }
 #endif

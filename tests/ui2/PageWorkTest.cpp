@@ -11,10 +11,12 @@
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
 #include "support/MainLoopWait.h"
+#include "support/OrdinaryPages.h"
 #include "support/ThreadCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace platform;
@@ -172,3 +174,80 @@ TEST(PageWork, TheWordsOfAPageOverItsWorkAreKept)
     EXPECT_NE(text.find("抽奖规则：每人一次"), std::string::npos);
     EXPECT_EQ(text.find("color: red"), std::string::npos) << "a style sheet is no words";
 }
+
+// Where a child stands among its siblings (:nth-child and its kin, "+" and "~")
+// is looked up rather than counted at every question: each rule matches the
+// children the engine's counting matches, among blanks between them and
+// children of two tags.
+TEST(PageWork, RulesOfWhereAChildStandsMatchTheirChildren)
+{
+    // 1 p, 2 p, 3 span, 4 p, 5 span, 6 p, 7 p: each a block 10 px high.
+    const std::string children = "<p>一</p> <p>二</p>\n<span>三</span> <p>四</p> <span>五</span>\n\n<p>六</p> <p>七</p>";
+    struct Case {
+        const char* rule;
+        std::set<int> lit;
+    };
+    const Case cases[] = {
+        {"p:nth-child(even)", {2, 4, 6}},
+        {"p:nth-child(odd)", {1, 7}},
+        {"div.c > :nth-child(3n+1)", {1, 4, 7}},
+        {"div.c > :nth-child(2n+5)", {5, 7}},
+        {"div.c > :nth-child(4)", {4}},
+        {"div.c > :first-child", {1}},
+        {"div.c > :last-child", {7}},
+        {"div.c > :nth-last-child(odd)", {1, 3, 5, 7}},
+        {"p:nth-last-child(2)", {6}},
+        {"span:first-of-type", {3}},
+        {"p:last-of-type", {7}},
+        {"p:nth-of-type(3)", {4}},
+        {"span:nth-last-of-type(1)", {5}},
+        {"div.c > :only-child", {}},
+        {"p + p", {2, 7}},
+        {"span + p", {4, 6}},
+        {"span ~ p", {4, 6, 7}},
+        {"p ~ span", {3, 5}},
+        {"p:nth-child(2) ~ p:nth-last-child(odd)", {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const WorkedPage opened = openPage("<style>body { margin: 0 } div.c > * { display: block; height: 10px; "
+                                           "margin: 0; padding: 0 } "
+            + std::string(c.rule) + " { background: #ff0000 }</style><div class=c>" + children + "</div>");
+        ASSERT_NE(opened.page, nullptr);
+        ASSERT_EQ(opened.page->notice(), "");
+        const auto pixels = ViewRenderer::renderPixels(*opened.web, 1);
+        std::set<int> lit;
+        for (int child = 1; child <= 7; ++child) {
+            const std::uint32_t rgb = pixels.argb[std::size_t((child * 10 - 5) * pixels.width + 200)] & 0xffffff;
+            if (rgb == 0xff0000)
+                lit.insert(child);
+            else
+                EXPECT_EQ(rgb, 0xffffffu) << "child " << child;
+        }
+        EXPECT_EQ(lit, c.lit);
+    }
+}
+
+#if HS_SIZE_BOUND_CASES
+// A score sheet styled as a spreadsheet exports it (striped rows, a header, a
+// first and a last row) takes work as its rows do, in building it and in a
+// tap: three times the rows, about three times the work, not nine.
+TEST(PageWork, AStyledScoreSheetsWorkGrowsAsItsRows)
+{
+    long work[2] = {}, tapWork[2] = {};
+    const int rows[2] = {1000, 3000};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(std::to_string(rows[i]) + " rows");
+        HtmlPage page(testsupport::styledScoreSheet(rows[i], 5), "", {});
+        page.layout(320, 480);
+        page.tapWhereDeepest();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(page.notice(), "");
+        work[i] = page.mostWork();
+        tapWork[i] = page.mostTapWork();
+    }
+    EXPECT_LE(work[1], 4 * work[0]);
+    EXPECT_LE(tapWork[1], 4 * tapWork[0]);
+    EXPECT_LE(tapWork[1], PageWork::kMaxTapUnits / 4) << "a tap's work far within its bound";
+}
+#endif
