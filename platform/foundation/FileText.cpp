@@ -211,7 +211,7 @@ constexpr float kCost[kKinds][kLanguages] = {
     {18, 18, 12, 19}, // Hangul2
     {19, 19, 14, 19}, // Jamo
     {14, 14, 14, 7}, // LatinLetter
-    {15, 15, 15, 8}, // Letter
+    {15, 15, 15, 5.5}, // Letter
     {16, 16, 16, 13}, // RareLetter
     {12, 12, 12, 11}, // Latin1Sign
     {8, 8, 8, 9}, // Punctuation
@@ -226,6 +226,12 @@ constexpr float kCost[kKinds][kLanguages] = {
 // ("λȥһ"): what a reading of another encoding's bytes gives, seldom a text.
 constexpr float kLoneLetter = 8;
 constexpr float kScriptChange = 8;
+// Letters past ASCII one after another, or a capital after a small letter
+// inside a word: Cyrillic in another Cyrillic code page ("оПРЕДЕЛЕНИЕ"), or
+// in the western one ("Ïðèâåò"), where a text's accented letters stand apart
+// ("Réunion", "fête").
+constexpr float kAccentAfterAccent = 5;
+constexpr float kCapitalInWord = 4;
 // A CJK character beside an ASCII letter, as one sits in a Latin word that an
 // accented letter's bytes made ("R茅union").
 constexpr float kCjkInLatinWord = 3;
@@ -413,6 +419,11 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes)
                 outOfPlace += kLoneLetter;
             if (before && before->script != USCRIPT_INVALID_CODE && before->script != here.script)
                 outOfPlace += kScriptChange;
+            if (here.kind == LatinLetter && before && before->kind == LatinLetter)
+                outOfPlace += kAccentAfterAccent;
+            if (before && before->script == here.script && u_isupper(UChar32(here.c))
+                && u_islower(UChar32(before->c)))
+                outOfPlace += kCapitalInWord;
         } else if (isCjk(here.kind)) {
             outOfPlace += kCjkInLatinWord
                 * float((before && before->kind == AsciiLetter) + (after && after->kind == AsciiLetter));
@@ -508,11 +519,18 @@ FileText::Encoding FileText::encodingOf(std::string_view bytes)
         if (std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) { return c.first == name; })
             == candidates.end())
             candidates.emplace_back(std::move(name), 4);
+    // Bytes of ASCII's letters, digits, signs and blanks alone are ASCII, not
+    // UTF-16 whose every byte happens to be one ("[[" is 孛, "95" 㔹): as
+    // likely by their characters' costs, far likelier by their bytes.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    });
     std::optional<std::pair<float, std::string>> best;
     for (const auto& [name, prior] : candidates) {
         const std::size_t unitBytes = name.starts_with("UTF-16") ? 2 : name.starts_with("UTF-32") ? 4 : 1;
         // A reading in units of more bytes than there are is no reading.
-        if (bytes.size() < unitBytes)
+        if (bytes.size() < unitBytes || (ascii && unitBytes > 1))
             continue;
         std::size_t pending = 0;
         const auto units = converted(name.c_str(), bytes, false, Bad::Substituted, &pending);

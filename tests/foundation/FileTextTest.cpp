@@ -220,7 +220,8 @@ TEST(FileText, OtherLanguagesInTheirEncodingsReadBackToTheirCharacters)
             {"Big5", "UTF-8"}},
         {{u"Réunion des parents, fête de l'école à 15 h.", u"Les élèves apportent leur goûter « maison »."},
             {"windows-1252", "UTF-8"}},
-        {{u"Элементарная математика для учеников.", u"Собрание родителей в пятницу вечером."}, {"UTF-8"}},
+        {{u"Элементарная математика для учеников.", u"Собрание родителей в пятницу вечером."},
+            {"UTF-8", "windows-1251", "KOI8-R"}},
     };
     for (const auto& language : languages)
         for (const char* encoding : language.encodings) {
