@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -378,17 +379,25 @@ UScriptCode scriptOf(char32_t c)
 // best in (kCost, in bits), with their letters out of place, and bytes held
 // back at the end for a character they begin. A bad character of a reading in
 // units of `unitBytes` stands for that many bytes, and costs for each: 64 NULs
-// cost as much read as UTF-8, UTF-16 or UTF-32.
-float costOf(std::u16string_view units, bool pending, std::size_t unitBytes)
+// cost as much read as UTF-8, UTF-16 or UTF-32. A reading is given up once it
+// costs more than `limit`, another reading's whole cost: costs only grow.
+float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, float limit)
 {
     struct Character {
         char32_t c;
         Kind kind;
         UScriptCode script = USCRIPT_INVALID_CODE; // of letters
     };
+    // The characters' own costs first, the reading given up as soon as the
+    // language it reads best in costs too much; then what stands out of place.
+    std::array<float, kLanguages> cost{};
+    float outOfPlace = pending ? kPendingCharacter : 0;
+    bool kana = false, hangul = false;
     std::vector<Character> characters;
     characters.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
+        if (i % 256 == 0 && *std::min_element(cost.begin(), cost.end()) + outOfPlace > limit)
+            return limit + 1;
         char32_t c = units[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
             && units[i + 1] <= 0xDFFF)
@@ -398,17 +407,14 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes)
             kind == AsciiLetter || kind == LatinLetter ? USCRIPT_LATIN
                 : kind == Letter                       ? scriptOf(c)
                                                        : USCRIPT_INVALID_CODE});
+        const float times = kind == Invalid ? float(unitBytes) : 1;
+        kana = kana || kind == Hiragana || kind == Katakana || kind == HalfKana;
+        hangul = hangul || kind == Hangul1 || kind == Hangul2;
+        for (int language = 0; language < kLanguages; ++language)
+            cost[std::size_t(language)] += times * kCost[kind][language];
     }
-    std::array<float, kLanguages> cost{};
-    float outOfPlace = pending ? kPendingCharacter : 0;
-    bool kana = false, hangul = false;
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& here = characters[i];
-        const float times = here.kind == Invalid ? float(unitBytes) : 1;
-        kana = kana || here.kind == Hiragana || here.kind == Katakana || here.kind == HalfKana;
-        hangul = hangul || here.kind == Hangul1 || here.kind == Hangul2;
-        for (int language = 0; language < kLanguages; ++language)
-            cost[std::size_t(language)] += times * kCost[here.kind][language];
         const Character* before = i > 0 ? &characters[i - 1] : nullptr;
         const Character* after = i + 1 < characters.size() ? &characters[i + 1] : nullptr;
         if (here.kind == LatinLetter || here.kind == Letter) {
@@ -536,7 +542,9 @@ FileText::Encoding FileText::encodingOf(std::string_view bytes)
         const auto units = converted(name.c_str(), bytes, false, Bad::Substituted, &pending);
         if (!units || units->empty())
             continue;
-        const float cost = prior + readingcost::costOf(*units, pending > 0, unitBytes);
+        const float cost = prior
+            + readingcost::costOf(*units, pending > 0, unitBytes,
+                best ? best->first - prior : std::numeric_limits<float>::infinity());
         if (!best || cost < best->first)
             best.emplace(cost, name);
     }
