@@ -203,8 +203,10 @@ BENCHMARK(BM_TextOfHostileBytes)
 // Chinese in GB18030 (0, and "老师好" 1), UTF-8 with a stray byte in every
 // hundred characters and its last character cut before a line end (2), Chinese
 // in UTF-16LE without a mark (3), ISO-2022-JP (4), UTF-32LE without a mark (5),
-// random bytes (6), one NUL (7). Counted besides the main loop's: the
-// processor time of reading its encoding and characters alone.
+// random bytes (6), one NUL (7), traditional Chinese in Big5 (8), a roster of
+// names parted by blanks in GB18030 (9), French in Windows' western code page
+// (10). Counted besides the main loop's: the processor time of reading its
+// encoding and characters alone (every encoding's reading weighed).
 void BM_TextInEachEncoding(benchmark::State& state)
 {
     const std::size_t most = DocumentPreviewController::kMaxTextBytes + 1;
@@ -247,8 +249,17 @@ void BM_TextInEachEncoding(benchmark::State& state)
             byte = char(random());
         break;
     }
-    default:
+    case 7:
         bytes = std::string(1, '\0');
+        break;
+    case 8:
+        bytes = filled("\xA9\xFA\xA4\xD1\xB6\x7D\xAE\x61\xAA\xF8\xB7\x7C\xA1\x41"); // 明天開家長會，
+        break;
+    case 9:
+        bytes = "\xC0\xEE\xC4\xC8 \xBB\xC6\xC0\xF6 \xD6\xDC\xBD\xDC \xCD\xF5\xB7\xBC \xD5\xC5\xCE\xB0"; // 李娜 黄丽 周杰 王芳 张伟
+        break;
+    default:
+        bytes = filled("R\xE9union des parents, f\xEAte de l'\xE9" "cole \x85 15 h. ");
         break;
     }
     const std::string path = downloaded("编码.txt", bytes);
@@ -263,7 +274,7 @@ void BM_TextInEachEncoding(benchmark::State& state)
         state.counters["reader_cpu_ms"] = (threadProcessorSeconds() - before) * 1e3;
     }
 }
-BENCHMARK(BM_TextInEachEncoding)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
+BENCHMARK(BM_TextInEachEncoding)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 } // namespace
 

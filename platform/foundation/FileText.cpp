@@ -1,5 +1,7 @@
 #include "platform/foundation/FileText.h"
 
+#include "platform/foundation/FileTextCharacters.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
@@ -9,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +41,9 @@ enum class Bad { Substituted, Stop };
 // `bytes` converted from `encoding` into UTF-16; nothing when the converter
 // does not open, or when `bad` is Stop and they hold a sequence that is no
 // character. Unless `flush`, a character cut off at their end is left out,
-// not substituted.
-std::optional<std::u16string> converted(const char* encoding, std::string_view bytes, bool flush, Bad bad)
+// not substituted, and its bytes are counted in `pending`.
+std::optional<std::u16string> converted(
+    const char* encoding, std::string_view bytes, bool flush, Bad bad, std::size_t* pending = nullptr)
 {
     Converter converter = opened(encoding);
     if (!converter)
@@ -64,6 +68,8 @@ std::optional<std::u16string> converted(const char* encoding, std::string_view b
     }
     if (U_FAILURE(status))
         return std::nullopt;
+    if (pending)
+        *pending = std::size_t(std::max(ucnv_toUCountPending(converter.get(), &status), 0));
     units.resize(filled);
     return units;
 }
@@ -85,11 +91,6 @@ constexpr std::array kMarks = {
     Mark{"\xFF\xFE", "UTF-16LE"},
     Mark{"\xFE\xFF", "UTF-16BE"},
 };
-
-bool isBlank(unsigned char byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
-}
 
 // UTF-32 without a mark: every whole unit a character (at most U+10FFFF, no
 // surrogate), so its high byte is NUL, and not all of them NUL. Nothing else
@@ -142,89 +143,229 @@ const char* iso2022(std::string_view bytes)
     return nullptr;
 }
 
-// The bytes read as UTF-8, character by character: the characters of two
-// bytes and more, the bad sequences (each the longest start of a character
-// that goes no further, or a byte that starts none), and whether the bad
-// ones stand only at the end (a last character cut off, then at most blanks).
-// A character cut off where the bytes stop is no fault of the text: it goes
-// on past them, or the file was cut.
-struct Utf8Reading {
-    std::vector<char32_t> characters; // a bad sequence as U+FFFD
-    std::size_t multiByte = 0;
-    std::size_t bad = 0;
-    bool badOnlyAtEnd = true;
-    bool cutAtEnd = false;
+// How likely a reading is to be a text.
+namespace readingcost {
+
+// What a character is, for how often a text in each language holds one: the
+// Han characters by how common they are (FileTextCharacters.h's lists, then
+// the first levels of GB2312, Big5 and JIS X 0208, which hold the characters
+// in everyday use, then the rest), kana, Hangul by how common, letters of
+// alphabets, signs, and what no text holds (controls, unassigned and private
+// characters, a sequence that is no character).
+enum Kind : std::uint8_t {
+    None, // in the table: no kind of its own
+    Han1,
+    Han2,
+    Han3,
+    Hangul1,
+    Blank,
+    AsciiLetter,
+    AsciiDigit,
+    AsciiSign,
+    HanOther,
+    HanRare,
+    CjkSign,
+    FullWidth,
+    Hiragana,
+    Katakana,
+    HalfKana,
+    Hangul2,
+    Jamo,
+    LatinLetter,
+    Letter,
+    RareLetter,
+    Latin1Sign,
+    Punctuation,
+    Symbol,
+    Joiner,
+    CombiningMark,
+    Other,
+    Invalid,
+    kKinds
 };
 
-Utf8Reading readUtf8(std::string_view bytes)
+enum Language { Chinese, Japanese, Korean, Alphabetic, kLanguages };
+
+// What a character of each kind costs a reading in each language, in bits:
+// about -log2 of how often the language's texts hold one. A reading costs
+// what its characters cost in the language it reads best in; an encoding's
+// reading of another's bytes gives rarer characters, or more of them, or
+// characters no text holds.
+constexpr float kCost[kKinds][kLanguages] = {
+    // Chinese, Japanese, Korean, alphabetic
+    {16, 16, 16, 16}, // None (not a kind a character is given)
+    {7, 8, 13, 18}, // Han1
+    {9, 10, 14, 18}, // Han2
+    {11, 11, 15, 18}, // Han3
+    {18, 18, 7, 19}, // Hangul1
+    {3, 3, 3, 3}, // Blank
+    {6, 6, 6, 4.5}, // AsciiLetter
+    {5, 5, 5, 5}, // AsciiDigit
+    {6, 6, 6, 6}, // AsciiSign
+    {14, 14, 16, 19}, // HanOther
+    {17, 17, 18, 20}, // HanRare
+    {7, 7, 9, 14}, // CjkSign
+    {10, 10, 11, 15}, // FullWidth
+    {14, 6.5, 16, 18}, // Hiragana
+    {14, 8, 16, 18}, // Katakana
+    {18, 13, 18, 18}, // HalfKana
+    {18, 18, 12, 19}, // Hangul2
+    {19, 19, 14, 19}, // Jamo
+    {14, 14, 14, 7}, // LatinLetter
+    {15, 15, 15, 5.5}, // Letter
+    {16, 16, 16, 13}, // RareLetter
+    {12, 12, 12, 11}, // Latin1Sign
+    {8, 8, 8, 9}, // Punctuation
+    {10, 10, 10, 11}, // Symbol
+    {3, 3, 3, 3}, // Joiner
+    {12, 12, 12, 10}, // CombiningMark
+    {16, 16, 16, 16}, // Other
+    {24, 24, 24, 24}, // Invalid
+};
+// A letter of an alphabet that stands with no letter of its script beside it
+// ("С", which GB18030's 小 is in UTF-8), or beside a letter of another script
+// ("λȥһ"): what a reading of another encoding's bytes gives, seldom a text.
+constexpr float kLoneLetter = 8;
+constexpr float kScriptChange = 8;
+// Letters past ASCII one after another, or a capital after a small letter
+// inside a word: Cyrillic in another Cyrillic code page ("оПРЕДЕЛЕНИЕ"), or
+// in the western one ("Ïðèâåò"), where a text's accented letters stand apart
+// ("Réunion", "fête").
+constexpr float kAccentAfterAccent = 5;
+constexpr float kCapitalInWord = 4;
+// A CJK character beside an ASCII letter, as one sits in a Latin word that an
+// accented letter's bytes made ("R茅union").
+constexpr float kCjkInLatinWord = 3;
+// Bytes held back at the end for the character they begin: a character's
+// worth, whatever it is.
+constexpr float kPendingCharacter = 6;
+// A reading as Japanese without kana, or as Korean without Hangul: seldom a
+// text, mostly another encoding's Han read as Han.
+constexpr float kNoKana = 8;
+constexpr float kNoHangul = 8;
+
+bool isHan(char32_t c)
 {
-    Utf8Reading reading;
-    bool afterBad = false;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            reading.characters.push_back(lead);
-            reading.badOnlyAtEnd = reading.badOnlyAtEnd && (!afterBad || isBlank(lead));
-            ++i;
-            continue;
-        }
-        // The well-formed sequences: no overlong form, surrogate or value past U+10FFFF.
-        std::size_t need = 0;
-        unsigned char low = 0x80, high = 0xBF; // of the second byte
-        char32_t value = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1;
-            value = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            value = lead & 0x0F;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3;
-            value = lead & 0x07;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        std::size_t taken = 1;
-        if (need > 0)
-            while (taken <= need && i + taken < bytes.size()) {
-                const unsigned char next = static_cast<unsigned char>(bytes[i + taken]);
-                if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF))
-                    break;
-                value = (value << 6) | (next & 0x3F);
-                ++taken;
-            }
-        if (need > 0 && taken > need) {
-            reading.characters.push_back(value);
-            ++reading.multiByte;
-            reading.badOnlyAtEnd = reading.badOnlyAtEnd && !afterBad;
-        } else if (need > 0 && i + taken == bytes.size()) {
-            reading.cutAtEnd = true; // where the bytes stop
-            break;
-        } else {
-            reading.characters.push_back(0xFFFD);
-            ++reading.bad;
-            afterBad = true;
-        }
-        i += taken;
-    }
-    return reading;
+    return c >= 0x4E00 && c <= 0x9FFF;
 }
 
-// The letters of U+0080–U+07FF that texts are written in: Latin-1's and
-// Latin Extended-A's, pinyin's tone letters, Romanian's and Vietnamese's,
-// Greek, Cyrillic, Armenian, Hebrew, Arabic. The rest of that range (IPA,
-// spacing modifiers, Syriac, Thaana …) is what Chinese in GB18030 read as
-// UTF-8 gives, seldom a text.
-bool ordinaryLetter(char32_t c)
+// The kinds of the characters of the BMP that have one by being listed or
+// being in a code page's first level.
+const std::vector<std::uint8_t>& listedKinds()
 {
-    return (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7)
-        || (c >= 0x1A0 && c <= 0x1B0 && (c <= 0x1A1 || c >= 0x1AF)) || (c >= 0x1CD && c <= 0x1DC)
-        || (c >= 0x218 && c <= 0x21B) || (c >= 0x386 && c <= 0x3CE) || (c >= 0x400 && c <= 0x45F)
-        || c == 0x490 || c == 0x491 || (c >= 0x531 && c <= 0x587) || (c >= 0x5B0 && c <= 0x5EA)
-        || (c >= 0x60C && c <= 0x6FF);
+    static const std::vector<std::uint8_t> kinds = [] {
+        std::vector<std::uint8_t> table(0x10000, None);
+        const auto list = [&](std::u16string_view characters, std::size_t firstTier) {
+            for (std::size_t i = 0; i < characters.size(); ++i)
+                if (table[characters[i]] == None || table[characters[i]] > (i < firstTier ? Han1 : Han2))
+                    table[characters[i]] = i < firstTier ? Han1 : Han2;
+        };
+        list(filetext::kCommonHan, filetext::kFirstTier);
+        list(filetext::kCommonHanTraditional, filetext::kFirstTier);
+        list(filetext::kCommonKanji, 0);
+        for (const char16_t c : filetext::kCommonHangul)
+            table[c] = Hangul1;
+        // The first levels: every pair of their rows, read in the code page.
+        const auto level = [&](const char* encoding, unsigned leadFirst, unsigned leadLast, bool lowTrails) {
+            std::string pairs;
+            for (unsigned lead = leadFirst; lead <= leadLast; ++lead)
+                for (unsigned trail = lowTrails ? 0x40 : 0xA1; trail <= 0xFE; ++trail)
+                    if (trail >= 0xA1 || (lowTrails && trail <= 0x7E)) {
+                        pairs += char(lead);
+                        pairs += char(trail);
+                    }
+            for (const char16_t c : converted(encoding, pairs, true, Bad::Substituted).value_or(u""))
+                if (isHan(c) && table[c] == None)
+                    table[c] = Han3;
+        };
+        level("GB18030", 0xB0, 0xD7, false); // GB2312's first level
+        level("Big5", 0xA4, 0xC6, true); // Big5's characters of frequent use
+        level("EUC-JP", 0xB0, 0xCF, false); // JIS X 0208's first level
+        return table;
+    }();
+    return kinds;
+}
+
+// The letters of the alphabets texts are mostly written in past ASCII:
+// Latin-1's and Latin Extended-A's, pinyin's tone letters, Romanian's,
+// Vietnamese's, Greek, Cyrillic, Armenian, Hebrew, Arabic, Thai, Devanagari.
+// The rest (IPA, Cyrillic's extensions, Syriac, Thaana …) is mostly what
+// another encoding's bytes read as: GB18030's 要 is UTF-8's "Ҫ".
+bool commonLetter(char32_t c)
+{
+    return (c >= 0xC0 && c <= 0x17F) || (c >= 0x1A0 && c <= 0x1B0 && (c <= 0x1A1 || c >= 0x1AF))
+        || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B) || (c >= 0x1EA0 && c <= 0x1EF9)
+        || (c >= 0x386 && c <= 0x3CE) || (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491
+        || (c >= 0x531 && c <= 0x587) || (c >= 0x5D0 && c <= 0x5EA) || (c >= 0x620 && c <= 0x64A)
+        || c == 0x67E || c == 0x686 || c == 0x6A9 || c == 0x6AF || c == 0x6CC || (c >= 0xE01 && c <= 0xE5B)
+        || (c >= 0x900 && c <= 0x97F);
+}
+
+Kind kindOf(char32_t c)
+{
+    if (c < 0x80) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            return Blank;
+        if (c < 0x20 || c == 0x7F)
+            return Invalid;
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+            return AsciiLetter;
+        return c >= '0' && c <= '9' ? AsciiDigit : AsciiSign;
+    }
+    if (c < 0x10000)
+        if (const std::uint8_t listed = listedKinds()[c]; listed != None)
+            return Kind(listed);
+    if (isHan(c))
+        return HanOther;
+    if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x20000 && c <= 0x3FFFF) || (c >= 0xF900 && c <= 0xFAFF))
+        return HanRare;
+    if (c >= 0xAC00 && c <= 0xD7A3)
+        return Hangul2;
+    if (c >= 0x3040 && c <= 0x309F)
+        return Hiragana;
+    if (c >= 0x30A0 && c <= 0x30FF)
+        return Katakana;
+    if (c >= 0xFF61 && c <= 0xFF9F)
+        return HalfKana;
+    if (c >= 0x3000 && c <= 0x303F)
+        return CjkSign;
+    if (c >= 0xFF01 && c <= 0xFF60) // ，！？：；（） as signs, the letters and digits as forms
+        return (c >= 0xFF10 && c <= 0xFF19) || ((c | 0x20) >= 0xFF41 && (c | 0x20) <= 0xFF5A) ? FullWidth
+                                                                                              : CjkSign;
+    if ((c >= 0x3130 && c <= 0x318F) || (c >= 0x1100 && c <= 0x11FF))
+        return Jamo;
+    // What joins an emoji's parts or chooses its form.
+    if (c == 0x200D || c == 0xFE0F || c == 0xFE0E || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF))
+        return Joiner;
+    if (c <= 0x9F || c == 0xFFFD)
+        return Invalid;
+    if (c <= 0xBF || c == 0xD7 || c == 0xF7)
+        return Latin1Sign;
+    if (c >= 0x2010 && c <= 0x205E) // dashes, quotes, •, …, ‰, ※
+        return Punctuation;
+    // Letterlike signs (℃, №), number forms (Ⅱ), arrows, circled numbers (①),
+    // boxes and shapes, dingbats, enclosed CJK (㈠), emoji.
+    if ((c >= 0x2100 && c <= 0x27BF) || (c >= 0x2900 && c <= 0x2BFF) || (c >= 0x3200 && c <= 0x33FF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x1F000 && c <= 0x1FAFF))
+        return Symbol;
+    const std::int8_t type = u_charType(UChar32(c));
+    if (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE || type == U_CONTROL_CHAR
+        || u_hasBinaryProperty(UChar32(c), UCHAR_NONCHARACTER_CODE_POINT))
+        return Invalid;
+    if (u_isalpha(UChar32(c))) {
+        if (c <= 0x24F || (c >= 0x1E00 && c <= 0x1EFF))
+            return commonLetter(c) ? LatinLetter : RareLetter;
+        return commonLetter(c) ? Letter : RareLetter;
+    }
+    if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK)
+        return CombiningMark;
+    return Other;
+}
+
+bool isCjk(Kind kind)
+{
+    return kind == Han1 || kind == Han2 || kind == Han3 || kind == HanOther || kind == HanRare
+        || kind == Hiragana || kind == Katakana || kind == Hangul1 || kind == Hangul2;
 }
 
 UScriptCode scriptOf(char32_t c)
@@ -234,200 +375,72 @@ UScriptCode scriptOf(char32_t c)
     return U_FAILURE(status) ? USCRIPT_INVALID_CODE : script;
 }
 
-// Whether a UTF-8 reading reads as text: no control but tabs and line ends,
-// and each character of U+0080–U+07FF a letter texts are written in or a sign
-// of Latin-1 (° £ « »), next to ASCII ("café", "à 15 h", "25°C") or to a letter
-// of its own script ("привет"). Chinese in GB18030 that happens to be UTF-8
-// reads as lone letters of mixed scripts and IPA: 位去一 as "λȥһ", 些 as "Щ";
-// Chinese in UTF-16 as letters among signs ("v^Џ%f") or unassigned characters.
-bool readsAsText(const std::vector<char32_t>& characters)
+// What the characters `units` of one reading cost, in the language they read
+// best in (kCost, in bits), with their letters out of place, and bytes held
+// back at the end for a character they begin. A bad character of a reading in
+// units of `unitBytes` stands for that many bytes, and costs for each: 64 NULs
+// cost as much read as UTF-8, UTF-16 or UTF-32. A reading is given up once it
+// costs more than `limit`, another reading's whole cost: costs only grow.
+float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, float limit)
 {
+    struct Character {
+        char32_t c;
+        Kind kind;
+        UScriptCode script = USCRIPT_INVALID_CODE; // of letters
+    };
+    // The characters' own costs first, the reading given up as soon as the
+    // language it reads best in costs too much; then what stands out of place.
+    std::array<float, kLanguages> cost{};
+    float outOfPlace = pending ? kPendingCharacter : 0;
+    bool kana = false, hangul = false;
+    std::vector<Character> characters;
+    characters.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (i % 256 == 0 && *std::min_element(cost.begin(), cost.end()) + outOfPlace > limit)
+            return limit + 1;
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
+            && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        const Kind kind = kindOf(c);
+        characters.push_back({c, kind,
+            kind == AsciiLetter || kind == LatinLetter ? USCRIPT_LATIN
+                : kind == Letter                       ? scriptOf(c)
+                                                       : USCRIPT_INVALID_CODE});
+        const float times = kind == Invalid ? float(unitBytes) : 1;
+        kana = kana || kind == Hiragana || kind == Katakana || kind == HalfKana;
+        hangul = hangul || kind == Hangul1 || kind == Hangul2;
+        for (int language = 0; language < kLanguages; ++language)
+            cost[std::size_t(language)] += times * kCost[kind][language];
+    }
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        const char32_t c = characters[i];
-        // A form feed, or a carriage return not ending a line, is as seldom
-        // text as the other controls.
-        if (c < 0x20 || c == 0x7F) {
-            if (c == '\r' ? i + 1 == characters.size() || characters[i + 1] != '\n' : c != '\n' && c != '\t')
-                return false;
-            continue;
-        }
-        if (c < 0x80)
-            continue;
-        if (c >= 0x800) {
-            // No character is unassigned or private to a program.
-            const int8_t type = u_charType(UChar32(c));
-            if (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR)
-                return false;
-            continue;
-        }
-        const bool letter = ordinaryLetter(c);
-        if (!letter && !((c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7))
-            return false;
-        const UScriptCode script = scriptOf(c);
-        // What stands by a word's letter: a letter of its script (ASCII's
-        // are Latin), a blank, a digit or the punctuation of sentences.
-        const auto fits = [&](char32_t n) {
-            if (n > 0 && n < 0x80) {
-                const bool asciiLetter = (n | 0x20) >= 'a' && (n | 0x20) <= 'z';
-                return asciiLetter
-                    ? !letter || script == USCRIPT_LATIN
-                    : !letter || isBlank(static_cast<unsigned char>(n)) || (n >= '0' && n <= '9')
-                        || std::string_view(".,;:!?'\"()-/").find(char(n)) != std::string_view::npos;
-            }
-            if (!letter || (!u_isalpha(UChar32(n)) && u_charType(UChar32(n)) != U_NON_SPACING_MARK))
-                return false;
-            const UScriptCode other = scriptOf(n);
-            return other == script || other == USCRIPT_INHERITED || script == USCRIPT_INHERITED;
-        };
-        if (!fits(i > 0 ? characters[i - 1] : 0) && !fits(i + 1 < characters.size() ? characters[i + 1] : 0))
-            return false;
-    }
-    return true;
-}
-
-// The bytes read as GB18030, told by GB2312's rows: its first level holds the
-// 3,755 most used characters (more than 99% of running Chinese text), its
-// second the next 3,008, rows 1 and 3 Chinese punctuation and full-width forms,
-// rows 4 and 5 Japanese kana; everything else (GBK's additions, four-byte
-// characters, user areas, controls) is rare in Chinese. A double-byte
-// character alone, or text in another 8-bit or double-byte encoding, reads
-// mostly as the second level, rare characters or kana.
-struct GbReading {
-    std::size_t common = 0, second = 0, punctuation = 0, kana = 0, rare = 0;
-    std::size_t spacedHan = 0; // ASCII blanks between two double-byte characters
-    std::size_t inLatinWords = 0; // double-byte characters between ASCII letters
-};
-
-GbReading readGb18030(std::string_view bytes)
-{
-    GbReading reading;
-    bool doubleBefore = false; // the last character double-byte
-    bool blankAfterDouble = false;
-    bool letterBefore = false; // the last character an ASCII letter
-    bool doubleAfterLetter = false; // the last character double-byte, after an ASCII letter
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            if (lead < 0x20 && !isBlank(lead))
-                ++reading.rare;
-            blankAfterDouble = lead == ' ' && doubleBefore;
-            const bool letter = (lead | 0x20) >= 'a' && (lead | 0x20) <= 'z';
-            if (letter && doubleAfterLetter)
-                ++reading.inLatinWords;
-            doubleBefore = false;
-            doubleAfterLetter = false;
-            letterBefore = letter;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= bytes.size())
-            break;
-        const unsigned char trail = static_cast<unsigned char>(bytes[i + 1]);
-        if (trail >= 0x30 && trail <= 0x39) {
-            ++reading.rare; // four bytes: past GBK
-            i += 4;
-        } else {
-            if (trail < 0xA1 || trail == 0xFF)
-                ++reading.rare;
-            else if (lead >= 0xB0 && lead <= 0xD7 && !(lead == 0xD7 && trail >= 0xFA))
-                ++reading.common;
-            else if (lead >= 0xD8 && lead <= 0xF7)
-                ++reading.second;
-            else if (lead == 0xA1 || lead == 0xA3)
-                ++reading.punctuation;
-            else if (lead == 0xA4 || lead == 0xA5)
-                ++reading.kana;
-            else
-                ++reading.rare;
-            i += 2;
-        }
-        if (blankAfterDouble)
-            ++reading.spacedHan;
-        blankAfterDouble = false;
-        doubleAfterLetter = letterBefore;
-        letterBefore = false;
-        doubleBefore = true;
-    }
-    return reading;
-}
-
-// Chinese: Han characters, at least half of them of the first level; few rare
-// ones; kana only as rarely (Japanese in EUC-JP is kana and kanji in the same
-// rows); words not parted by blanks as Korean's are (EUC-KR's syllables stand
-// where GB2312's first level does); seldom inside a Latin word (UTF-8's "é"
-// is GB2312's 茅: "R茅union").
-bool readsAsChinese(const GbReading& r)
-{
-    const std::size_t han = r.common + r.second;
-    return han > 0 && r.common >= r.second && r.rare * 8 <= han && r.kana * 8 <= han && r.spacedHan * 4 <= han
-        && r.inLatinWords * 4 <= han;
-}
-
-bool gb18030Chinese(std::string_view bytes)
-{
-    return readsAsChinese(readGb18030(bytes)) && holds("GB18030", bytes);
-}
-
-// UTF-16 without a mark whose characters are Chinese in one byte order: as
-// GB18030 they read as Chinese, with no character outside GB2312. Chinese
-// alone has no NULs but those of a character such as 开 (U+5F00), which would
-// tell the wrong byte order.
-const char* utf16Chinese(std::string_view bytes)
-{
-    if (bytes.size() < 4) // one character is too few to tell
-        return nullptr;
-    const char* found = nullptr;
-    for (const char* encoding : {"UTF-16LE", "UTF-16BE"}) {
-        const auto units = converted(encoding, bytes, false, Bad::Stop);
-        if (!units)
-            continue;
-        Converter gb = opened("GB18030");
-        if (!gb)
-            return nullptr;
-        UErrorCode status = U_ZERO_ERROR;
-        std::string asGb(units->size() * 4 + 4, '\0');
-        const int32_t length = ucnv_fromUChars(
-            gb.get(), asGb.data(), int32_t(asGb.size()), units->data(), int32_t(units->size()), &status);
-        if (U_FAILURE(status))
-            continue;
-        asGb.resize(std::size_t(length));
-        const GbReading reading = readGb18030(asGb);
-        if (reading.rare == 0 && readsAsChinese(reading)) {
-            if (found)
-                return nullptr; // Chinese either way round: no telling
-            found = encoding;
+        const Character& here = characters[i];
+        const Character* before = i > 0 ? &characters[i - 1] : nullptr;
+        const Character* after = i + 1 < characters.size() ? &characters[i + 1] : nullptr;
+        if (here.kind == LatinLetter || here.kind == Letter) {
+            const auto sameScript = [&](const Character* n) {
+                return n && (n->script == here.script || n->kind == CombiningMark);
+            };
+            if (!sameScript(before) && !sameScript(after))
+                outOfPlace += kLoneLetter;
+            if (before && before->script != USCRIPT_INVALID_CODE && before->script != here.script)
+                outOfPlace += kScriptChange;
+            if (here.kind == LatinLetter && before && before->kind == LatinLetter)
+                outOfPlace += kAccentAfterAccent;
+            if (before && before->script == here.script && u_isupper(UChar32(here.c))
+                && u_islower(UChar32(before->c)))
+                outOfPlace += kCapitalInWord;
+        } else if (isCjk(here.kind)) {
+            outOfPlace += kCjkInLatinWord
+                * float((before && before->kind == AsciiLetter) + (after && after->kind == AsciiLetter));
         }
     }
-    return found;
+    cost[Japanese] += kana ? 0 : kNoKana;
+    cost[Korean] += hangul ? 0 : kNoHangul;
+    return *std::min_element(cost.begin(), cost.end()) + outOfPlace;
 }
 
-// UTF-16 without a mark, in the byte order whose units' high bytes hold the
-// NULs (English and other Latin text, lines, digits), when more than twice as
-// many stand there as on the other side, and the bytes are UTF-16 in that order:
-// text in one of the 8-bit encodings holds no NUL at all. ICU's detection takes
-// Chinese in UTF-16 for the other byte order. One byte is no unit: a file of
-// one NUL is that NUL.
-const char* utf16ByNuls(std::string_view bytes)
-{
-    if (bytes.size() < 2)
-        return nullptr;
-    std::array<std::size_t, 2> nuls{}; // at even and odd offsets
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0')
-            ++nuls[i % 2];
-    // One unit in eight at least: a stray NUL makes no text UTF-16.
-    if (std::max(nuls[0], nuls[1]) * 16 < bytes.size())
-        return nullptr;
-    const char* encoding = nullptr;
-    if (nuls[1] > 2 * nuls[0])
-        encoding = "UTF-16LE"; // the high byte second
-    else if (nuls[0] > 2 * nuls[1])
-        encoding = "UTF-16BE";
-    if (const char* chinese = utf16Chinese(bytes))
-        return chinese;
-    return encoding && holds(encoding, bytes) ? encoding : nullptr;
-}
+} // namespace readingcost
 
 // The converter of a name ICU's detection gives. It names Arabic and Hebrew
 // EBCDIC with the order their letters are stored in ("IBM424_rtl"), which no
@@ -446,89 +459,96 @@ std::string openableName(std::string name)
     return {};
 }
 
-// ICU's charset detection's answers, the likeliest first, with their
-// confidence, of those a converter reads.
-std::optional<std::pair<std::string, int>> detected(std::string_view bytes)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
-    if (U_FAILURE(status))
-        return std::nullopt;
-    ucsdet_setText(
-        detector.get(), bytes.data(), int32_t(std::min<std::size_t>(bytes.size(), INT32_MAX)), &status);
-    int32_t count = 0;
-    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
-    if (U_FAILURE(status) || !matches)
-        return std::nullopt;
-    for (int32_t i = 0; i < count; ++i) {
-        UErrorCode matchStatus = U_ZERO_ERROR;
-        const char* name = ucsdet_getName(matches[i], &matchStatus);
-        const int confidence = ucsdet_getConfidence(matches[i], &matchStatus);
-        if (U_FAILURE(matchStatus) || !name)
-            continue;
-        if (std::string openable = openableName(name); !openable.empty())
-            return std::pair<std::string, int>(std::move(openable), confidence);
-    }
-    return std::nullopt;
-}
-
 // Windows' western code page: what any bytes read as when nothing better
 // does, a character each (five unassigned bytes as U+FFFD), so a file never
 // reads as nothing.
 constexpr const char* kLastResort = "windows-1252";
 
+// The encodings ICU's charset detection names for the bytes that a converter
+// opens, the likeliest first, down to `leastConfidence` (ICU's, 0–100): more
+// encodings to weigh (Cyrillic, Greek, Hebrew and Arabic code pages,
+// EBCDIC …), not an answer: its statistics need more text than a roster or a
+// short note holds.
+std::vector<std::string> detected(std::string_view bytes, int leastConfidence)
+{
+    std::vector<std::string> names;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+    if (U_FAILURE(status))
+        return names;
+    ucsdet_setText(
+        detector.get(), bytes.data(), int32_t(std::min<std::size_t>(bytes.size(), INT32_MAX)), &status);
+    int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status) || !matches)
+        return names;
+    for (int32_t i = 0; i < count; ++i) {
+        UErrorCode matchStatus = U_ZERO_ERROR;
+        const char* name = ucsdet_getName(matches[i], &matchStatus);
+        const int confidence = ucsdet_getConfidence(matches[i], &matchStatus);
+        if (U_FAILURE(matchStatus) || !name || confidence < leastConfidence)
+            continue;
+        // Windows writes its western code page, which is Latin-1 with letters
+        // and marks in place of the controls at 0x80–0x9F (… “ ” € Œ), as
+        // browsers read it.
+        std::string openable = std::string_view(name) == "ISO-8859-1" ? kLastResort : openableName(name);
+        if (!openable.empty())
+            names.push_back(std::move(openable));
+    }
+    return names;
+}
+
 } // namespace
 
-// One decision, in order; each step takes what the steps after it would read
-// wrongly.
+// Structure first, where it cannot mislead (a byte-order mark; UTF-32, whose
+// every fourth byte is NUL; ISO-2022's escapes in 7-bit bytes); then every
+// encoding a text here may be in reads the bytes, and the reading that reads
+// most like a text (costOf) is taken. The encodings are weighed in the order
+// listed: of two that read the same (ASCII), the first.
 FileText::Encoding FileText::encodingOf(std::string_view bytes)
 {
-    // 1. A byte-order mark says it.
     for (const Mark& mark : kMarks)
         if (bytes.substr(0, mark.bytes.size()) == mark.bytes)
             return {mark.encoding, mark.bytes.size()};
-    // 2. UTF-32 and UTF-16 by their NULs, before UTF-8, which would read them
-    //    as letters between NULs.
+    if (bytes.empty())
+        return {"UTF-8"};
     if (const char* utf32 = utf32WithoutMark(bytes))
         return {utf32};
-    if (const char* utf16 = utf16ByNuls(bytes))
-        return {utf16};
-    // 3. ISO-2022's escapes, before UTF-8, which would read them as ASCII.
     if (const char* escaped = iso2022(bytes))
         return {escaped};
-    // 4. UTF-8 that reads as text, with no character cut off at the end:
-    //    nothing else reads better.
-    const Utf8Reading utf8 = readUtf8(bytes);
-    const bool utf8Holds
-        = utf8.bad == 0 || (utf8.multiByte >= 2 && (utf8.badOnlyAtEnd || utf8.bad * 8 <= utf8.multiByte));
-    if (utf8.bad == 0 && !utf8.cutAtEnd && readsAsText(utf8.characters))
-        return {"UTF-8"};
-    // 5. Chinese as Chinese Windows writes it (GB18030, a superset of GBK and
-    //    GB2312), whatever the detection guesses: a short text gives it too
-    //    little to go on, and its guess (KOI8-R, IBM420 …) reads as nonsense.
-    //    It reads better than UTF-8 with faults or as stray letters.
-    if (gb18030Chinese(bytes))
-        return {"GB18030"};
-    // 6. Chinese in UTF-16 without NULs enough to tell it: as UTF-8 it reads
-    //    as letters and controls, or is none.
-    if (const char* utf16 = utf16Chinese(bytes))
-        return {utf16};
-    // 7. UTF-8 with its last character cut off where the bytes stop, with a
-    //    bad sequence or more only at its end (a last character cut off, then
-    //    a line end) or one in eight characters at most (a file patched
-    //    together): the text, with U+FFFD where it is broken.
-    if (utf8Holds)
-        return {"UTF-8"};
-    // 8. ICU's detection, of the encodings a converter opens; where it is
-    //    unsure (a short text) and the bytes are GB18030, they are read so.
-    const auto found = detected(bytes);
-    if (!found || (found->second < kSureConfidence && holds("GB18030", bytes)))
-        return {holds("GB18030", bytes) ? "GB18030" : kLastResort};
-    // Windows writes its western code page, which is Latin-1 with letters and
-    // marks in place of the controls at 0x80–0x9F (… “ ” € Œ), as browsers read it.
-    if (found->first == "ISO-8859-1")
-        return {"windows-1252"};
-    return {found->first};
+    // With the bits it costs to be in each (about -log2 of how often a file
+    // here is): what China's phones and PCs write, then the other encodings
+    // of East Asia and the western code page, then the detection's others.
+    std::vector<std::pair<std::string, float>> candidates = {{"UTF-8", 0}, {"GB18030", 0}, {"UTF-16LE", 0},
+        {"UTF-16BE", 0}, {"Big5", 2}, {kLastResort, 2}, {"EUC-KR", 3}, {"Shift_JIS", 3}, {"EUC-JP", 3}};
+    for (std::string& name : detected(bytes, kLeastConfidence))
+        if (std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) { return c.first == name; })
+            == candidates.end())
+            candidates.emplace_back(std::move(name), 4);
+    // Bytes of ASCII's letters, digits, signs and blanks alone are ASCII, not
+    // UTF-16 whose every byte happens to be one ("[[" is 孛, "95" 㔹): as
+    // likely by their characters' costs, far likelier by their bytes.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    });
+    std::optional<std::pair<float, std::string>> best;
+    for (const auto& [name, prior] : candidates) {
+        const std::size_t unitBytes = name.starts_with("UTF-16") ? 2 : name.starts_with("UTF-32") ? 4 : 1;
+        // A reading in units of more bytes than there are is no reading.
+        if (bytes.size() < unitBytes || (ascii && unitBytes > 1))
+            continue;
+        std::size_t pending = 0;
+        const auto units = converted(name.c_str(), bytes, false, Bad::Substituted, &pending);
+        if (!units || units->empty())
+            continue;
+        const float cost = prior
+            + readingcost::costOf(*units, pending > 0, unitBytes,
+                best ? best->first - prior : std::numeric_limits<float>::infinity());
+        if (!best || cost < best->first)
+            best.emplace(cost, name);
+    }
+    return {best ? best->second : std::string(kLastResort)};
 }
 
 std::u16string FileText::decode(std::string_view bytes, bool goesOn)
@@ -537,7 +557,7 @@ std::u16string FileText::decode(std::string_view bytes, bool goesOn)
     const std::string_view text = bytes.substr(encoding.markBytes);
     if (auto units = converted(encoding.name.c_str(), text, !goesOn, Bad::Substituted))
         return std::move(*units);
-    // 9. Read somehow rather than as nothing.
+    // Read somehow rather than as nothing.
     return converted(kLastResort, text, !goesOn, Bad::Substituted).value_or(std::u16string());
 }
 

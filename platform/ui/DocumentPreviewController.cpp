@@ -45,12 +45,16 @@ constexpr double kCutNoticeHeight = 30;
 // What is shown of the bytes read, in the encoding they are written in: all
 // of it when the file ends there, else the characters before the one read
 // last (a character as the eye sees it, which may go on past what was read:
-// its accents, the rest of a joined emoji, its other bytes or units).
+// its accents, the rest of a joined emoji, its other bytes or units). When
+// that one is the first (a chain of emoji joined past the bytes read, a letter
+// under thousands of accents), the part of it read is shown, each code point
+// whole: cut before it, nothing would be left to show.
 std::string shownText(const std::string& read, bool fileGoesOn)
 {
     std::u16string units = FileText::decode(read, fileGoesOn);
     if (fileGoesOn)
-        units.resize(TextClusters::before(units, units.size()));
+        if (const std::size_t cut = TextClusters::before(units, units.size()); cut > 0)
+            units.resize(cut);
     return Utf16::fromUtf16(units);
 }
 

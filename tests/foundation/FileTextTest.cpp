@@ -1,8 +1,8 @@
 // The text of a file's first bytes: its encoding told from a byte-order mark,
-// its NULs, ISO-2022's escapes, whether it is UTF-8, whether it reads as
-// Chinese or by detection, and a character cut off where the bytes stop left
-// out while the file goes on. A corpus of texts written in each encoding (by
-// ICU's converters) reads back to its characters.
+// UTF-32's NULs, ISO-2022's escapes, or by how each encoding's reading reads,
+// and a character cut off where the bytes stop left out while the file goes
+// on. A corpus of texts written in each encoding (by ICU's converters) reads
+// back to its characters.
 #include "platform/foundation/FileText.h"
 
 #include <unicode/ucnv.h>
@@ -220,7 +220,8 @@ TEST(FileText, OtherLanguagesInTheirEncodingsReadBackToTheirCharacters)
             {"Big5", "UTF-8"}},
         {{u"Réunion des parents, fête de l'école à 15 h.", u"Les élèves apportent leur goûter « maison »."},
             {"windows-1252", "UTF-8"}},
-        {{u"Элементарная математика для учеников.", u"Собрание родителей в пятницу вечером."}, {"UTF-8"}},
+        {{u"Элементарная математика для учеников.", u"Собрание родителей в пятницу вечером."},
+            {"UTF-8", "windows-1251", "KOI8-R"}},
     };
     for (const auto& language : languages)
         for (const char* encoding : language.encodings) {
@@ -323,4 +324,67 @@ TEST(FileText, AnyBytesReadAsSomeText)
         EXPECT_FALSE(FileText::decode(bytes, false).empty()) << encoding;
     }
     EXPECT_GT(unopenable, 0) << "no file the detection names by the order of its letters";
+}
+
+// Each kind of text that read as another encoding's nonsense when rules each
+// turned a kind away: names parted by blanks in GB18030 (Korean to a rule that
+// blanks between Han mean Korean), Chinese UTF-16 without a mark holding one
+// character outside GB2312's first rows, a short UTF-8 text with a stray byte
+// (western to a rule of one fault in eight characters), short Big5.
+TEST(FileText, EachKindThatReadAsAnotherEncodingReadsAsItsOwn)
+{
+    const std::u16string names[] = {
+        u"李娜 黄丽 周杰 王芳 张伟",
+        u"李娜 黄丽 周杰 王芳 张伟 刘洋 陈静 杨磊 赵敏 吴强 徐明 孙丽",
+        u"三年级二班名单\n李娜 黄丽 周杰 王芳 张伟 刘洋 陈静 杨磊 赵敏 吴强 徐明 孙丽 马超 朱红梅 胡建国 郭佳怡",
+        u"第一排：李娜 黄丽 周杰 王芳\n第二排：张伟 刘洋 陈静 杨磊",
+        u"星期一：李娜 黄丽 扫地\n星期二：周杰 王芳 擦黑板",
+        u"春天  花朵  美丽  快乐  学习  认真",
+        // Long enough for the detection to say EUC-KR, and with a name's rarer character.
+        u"新生名单：王乐乐 吴子涵 金欣怡 侯强 任霞 金静 冯志强 魏俊杰 吕俊杰 孔明 崔宇 林晓雪 郑婷 龚军 马超 董涛 "
+        u"蔡霞 陈欣怡 贾超 胡博文 薛梓轩 邵春生 闫浩然 莫刚 黎敏 史平 邱洋 严浩 汤明 龚天宇 田军 唐乐乐",
+        u"叶霞 戴桂英 龚洋 郝乐乐 赵秀英 姜乐乐 贾宇 刘晨曦 黄娜 熊文博 方天宇 沈玉兰 孟辉 任娜 段鹏 闫平 曾博文",
+        u"汪芳 袁敏 白春生 林堃 贺霞 向欣怡 林志强 龙琰丹 顾思远 史桂英",
+    };
+    const std::u16string notices[] = {
+        u"①明天下午三点开家长会，请准时参加。",
+        u"㈠请家长督促孩子完成今天的作业。",
+        u"Ⅱ.下周一举行期中考试，请同学们认真复习。",
+        u"•放学后请在校门口等候，注意安全。",
+        u"春游活动定于四月十日，请带好水和午饭😀",
+        u"王喆同学本周表现很好，上课积极发言。",
+    };
+    const std::u16string big5[] = {
+        u"你好",
+        u"明天開家長會",
+        u"請準時參加會議",
+        u"學校通知：明天放假",
+        u"請家長簽名交回成績單",
+    };
+    const struct {
+        std::string bytes;
+        std::u16string text;
+    } stray[] = {
+        {utf8Of(u"张伟数学") + "\xFF" + utf8Of(u"95分"), u"张伟数学\uFFFD95分"},
+        {utf8Of(u"张伟数学") + "\x80" + utf8Of(u"95分"), u"张伟数学\uFFFD95分"},
+        {utf8Of(u"李娜") + "\xBF" + utf8Of(u"语文88"), u"李娜\uFFFD语文88"},
+        {utf8Of(u"你好") + "\xFE", u"你好\uFFFD"},
+    };
+    for (const std::u16string& text : names) {
+        SCOPED_TRACE(utf8Of(text));
+        EXPECT_EQ(utf8Of(FileText::decode(written("GB18030", text), false)), utf8Of(text));
+    }
+    for (const std::u16string& text : notices)
+        for (const char* encoding : {"UTF-16LE", "UTF-16BE"}) {
+            SCOPED_TRACE(utf8Of(text) + " in " + encoding);
+            EXPECT_EQ(utf8Of(FileText::decode(written(encoding, text), false)), utf8Of(text));
+        }
+    for (const std::u16string& text : big5) {
+        SCOPED_TRACE(utf8Of(text));
+        EXPECT_EQ(utf8Of(FileText::decode(written("Big5", text), false)), utf8Of(text));
+    }
+    for (const auto& c : stray) {
+        SCOPED_TRACE(utf8Of(c.text));
+        EXPECT_EQ(utf8Of(FileText::decode(c.bytes, false)), utf8Of(c.text));
+    }
 }

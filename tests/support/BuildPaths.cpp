@@ -18,6 +18,15 @@ std::string screenshotDirectory()
     return folder.string();
 }
 
+const char* textCorpusDirectory()
+{
+#ifdef HS_TEXT_CORPUS_DIR
+    return HS_TEXT_CORPUS_DIR;
+#else
+    return "";
+#endif
+}
+
 const char* serviceProgram()
 {
 #ifdef HS_SERVICE_PROGRAM

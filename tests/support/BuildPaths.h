@@ -13,6 +13,9 @@ namespace testsupport {
 const char* buildResourceDirectory();
 // <build>/screenshots, made when missing: the pictures tests keep to be looked at.
 std::string screenshotDirectory();
+// <build>/text-corpus: the ordinary text files tests/foundation/corpus/make-corpus.py
+// writes at build time (with its manifest.tsv); empty in a build without Python.
+const char* textCorpusDirectory();
 // The stand-in service's program; empty in a build without it. A literal: a
 // forked child may read it before it execs.
 const char* serviceProgram();

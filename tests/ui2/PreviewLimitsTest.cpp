@@ -297,6 +297,38 @@ TEST_F(PreviewLimitsTest, TheCutNeverSplitsACharacter)
     }
 }
 
+// A file whose first character as the eye sees it goes on past the bytes read
+// (a chain of 1,000 emoji joined into one, 7 KB; a letter under 3,000 accents)
+// shows the part of it read, every code point read whole, and says the rest is
+// not shown: cut before that character, nothing would be left to show.
+TEST_F(PreviewLimitsTest, AFirstCharacterLongerThanTheCutShowsThePartRead)
+{
+    const std::size_t most = DocumentPreviewController::kMaxTextBytes;
+    std::u16string chain = u"👍";
+    for (int i = 1; i < 1000; ++i)
+        chain += u"\u200D👍";
+    const std::u16string accented = u"e" + std::u16string(3000, u'\u0301');
+    for (const std::u16string& text : {chain, accented}) {
+        const std::string bytes = Utf16::fromUtf16(text);
+        ASSERT_GT(bytes.size(), most);
+        // The code points whose bytes were all read.
+        std::string expected;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t units = text[i] >= 0xD800 && text[i] <= 0xDBFF ? 2 : 1;
+            const std::string next = Utf16::fromUtf16(text.substr(i, units));
+            if (expected.size() + next.size() > most)
+                break;
+            expected += next;
+            i += units;
+        }
+        SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+        open("一串.txt", bytes);
+        EXPECT_FALSE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview)) << UiDriver(window).dump();
+        EXPECT_EQ(shownText(), expected);
+        EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice));
+    }
+}
+
 // A file with a byte-order mark is read as its mark says; one without as
 // UTF-8 when it is, as UTF-16 when its NULs say so, as ICU's detection finds
 // it (western, Japanese and traditional Chinese code pages), or as GB18030
