@@ -25,6 +25,12 @@ void RangeFileServer::stallNextAfter(size_t bytes)
     stallAfter_ = bytes;
 }
 
+void RangeFileServer::cutNextAfter(size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    cuts_.push_back(bytes);
+}
+
 void RangeFileServer::delayNext(double seconds)
 {
     std::lock_guard lock(mutex_);
@@ -80,6 +86,10 @@ LoopbackReply RangeFileServer::answer(const RecordedRequest& request)
     if (stallAfter_) {
         reply.stallAfterBytes = *stallAfter_;
         stallAfter_.reset();
+    }
+    if (!cuts_.empty()) {
+        reply.cutAfterBytes = cuts_.front();
+        cuts_.pop_front();
     }
     return reply;
 }

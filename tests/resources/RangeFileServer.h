@@ -6,6 +6,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ public:
     const std::string& content() const { return content_; }
     // The next reply sends its head and `bytes` of the body, then stalls.
     void stallNextAfter(size_t bytes);
+    // The next reply not yet cut sends its head and `bytes` of its body, then
+    // closes the connection (called again, the reply after it, and so on).
+    void cutNextAfter(size_t bytes);
     // The next reply waits this long (real time) before it starts.
     void delayNext(double seconds);
     void setHonoursRange(bool on) { honoursRange_ = on; }
@@ -42,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     std::string content_;
     std::optional<size_t> stallAfter_;
+    std::deque<size_t> cuts_;
     double delay_ = 0;
     std::optional<std::string> forcedTag_;
     std::atomic<bool> honoursRange_{true};

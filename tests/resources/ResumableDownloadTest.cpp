@@ -81,6 +81,48 @@ TEST_F(ResumableDownloadTest, ADownloadCancelledAtFortyPercentContinuesWhereItSt
     EXPECT_GT(again->progress.front().first, 200000) << "the progress starts near 40%";
 }
 
+// A transfer the network cuts goes on by itself from what arrived, as often as
+// each try brings bytes, and the file is whole; a cut that brought nothing ends
+// the download as failed, its partial data kept for the next start.
+TEST_F(ResumableDownloadTest, ADownloadCutMidwayGoesOnFromWhatArrivedAndTheFileIsWhole)
+{
+    server.cutNextAfter(200000);
+    auto run = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*run));
+    ASSERT_EQ(run->outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(server.content()));
+    const auto requests = server.http.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].hasHeader("Range"));
+    EXPECT_EQ(requests[1].header("Range"), "bytes=200000-");
+    EXPECT_EQ(requests[1].header("If-Range"), server.entityTag());
+    EXPECT_FALSE(std::filesystem::exists(partialPath()));
+
+    // Cut twice, each after bringing more: whole all the same.
+    std::filesystem::remove(target);
+    server.http.clearRequests();
+    server.cutNextAfter(100000);
+    server.cutNextAfter(150000); // of the rest: 250000 in all
+    auto twice = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*twice));
+    ASSERT_EQ(twice->outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(server.content()));
+    const auto again = server.http.requests();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[1].header("Range"), "bytes=100000-");
+    EXPECT_EQ(again[2].header("Range"), "bytes=250000-");
+
+    // A cut before the first byte brings nothing: the download fails and does not ask again.
+    std::filesystem::remove(target);
+    server.http.clearRequests();
+    server.cutNextAfter(0);
+    auto nothing = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*nothing));
+    EXPECT_EQ(nothing->outcome, DownloadTask::Outcome::Failed);
+    EXPECT_EQ(server.http.requestCount(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(ResumableDownloadTest, AValidatorThatIsNoTextIsKeptAsBytesAndSentBack)
 {
     // A server's entity tag may hold any byte: 0x86 is no UTF-8.

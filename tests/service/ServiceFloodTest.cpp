@@ -89,52 +89,44 @@ protected:
     asio::io_context io_;
 };
 
-// A trickled body ends by either bound alone: its rate (the request's time
-// ample) or its request's time (no rate asked).
+// A trickled body ends once a stretch of progressSeconds brings less than the
+// floor of progress, however long its request may otherwise last.
 TEST_F(ServiceFloodTest, TrickledBodiesEndSoonAndOneAddressHoldsItsShareOfTheBudget)
 {
-    struct Case {
-        const char* what;
-        double minBodyBytesPerSecond;
-        double requestSeconds;
-    };
-    for (const Case& c : {Case{"below the minimum rate", 16384, 600}, Case{"past the request's time", 0, 3}}) {
-        SCOPED_TRACE(c.what);
-        stopService();
-        service::ServiceLimits limits;
-        limits.bufferedBodyBytes = 256 * 1024;
-        limits.bufferedBodyBytesPerPeer = 64 * 1024;
-        limits.bodyIdleSeconds = 1;
-        limits.minBodyBytesPerSecond = c.minBodyBytesPerSecond;
-        limits.requestSeconds = c.requestSeconds;
-        startService(3600, limits);
-        const std::string token = signIn("teacher01");
-        ASSERT_FALSE(token.empty());
-        // Four connections of one address send 30 KiB of a 1 MiB body at once, then a byte now and then.
-        std::vector<std::unique_ptr<Socket>> tricklers;
-        for (int i = 0; i < 4; ++i) {
-            tricklers.push_back(connectFrom("127.0.0.2", "terminal"));
-            put(*tricklers.back(),
-                "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"
-                    + std::string(30 * 1024, 'a'));
-        }
-        ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().refusedBodies >= 2; }))
-            << "one address held more than its share: " << service_->http().bufferedBodyBytes();
-        EXPECT_LE(service_->http().bufferedBodyBytes(), 64u * 1024);
-        EXPECT_TRUE(signedInReadAnswered(token)) << "a signed-in user is served beside the trickle";
-        // A byte a quarter second from each, never silent for bodyIdleSeconds, until the bodies are let go.
-        auto sent = std::chrono::steady_clock::now();
-        ASSERT_TRUE(MainLoopWait::until([&] {
-            if (std::chrono::steady_clock::now() - sent > std::chrono::milliseconds(250)) {
-                for (auto& socket : tricklers)
-                    put(*socket, "b");
-                sent = std::chrono::steady_clock::now();
-            }
-            return service_->http().bufferedBodyBytes() == 0;
-        })) << "a trickle still holds " << service_->http().bufferedBodyBytes();
-        EXPECT_GE(service_->http().counters().slowRequestsClosed, 1);
-        EXPECT_TRUE(signedInReadAnswered(token));
+    stopService();
+    service::ServiceLimits limits;
+    limits.bufferedBodyBytes = 256 * 1024;
+    limits.bufferedBodyBytesPerPeer = 64 * 1024;
+    limits.progressSeconds = 1;
+    limits.progressBytes = 16384;
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    // Four connections of one address send 30 KiB of a 1 MiB body at once, then a byte now and then.
+    std::vector<std::unique_ptr<Socket>> tricklers;
+    for (int i = 0; i < 4; ++i) {
+        tricklers.push_back(connectFrom("127.0.0.2", "terminal"));
+        put(*tricklers.back(),
+            "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"
+                + std::string(30 * 1024, 'a'));
     }
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().refusedBodies >= 2; }))
+        << "one address held more than its share: " << service_->http().bufferedBodyBytes();
+    EXPECT_LE(service_->http().bufferedBodyBytes(), 64u * 1024);
+    EXPECT_TRUE(signedInReadAnswered(token)) << "a signed-in user is served beside the trickle";
+    // A byte a quarter second from each, never silent for progressSeconds, until the bodies are let go.
+    auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        if (std::chrono::steady_clock::now() - sent > std::chrono::milliseconds(250)) {
+            for (auto& socket : tricklers)
+                put(*socket, "b");
+            sent = std::chrono::steady_clock::now();
+        }
+        return service_->http().bufferedBodyBytes() == 0;
+    })) << "a trickle still holds "
+        << service_->http().bufferedBodyBytes();
+    EXPECT_GE(service_->http().counters().slowRequestsClosed, 1);
+    EXPECT_TRUE(signedInReadAnswered(token));
 }
 
 TEST_F(ServiceFloodTest, IdleKeepAliveConnectionsMakeRoomForASignedInUser)
@@ -552,8 +544,8 @@ TEST_F(ServiceFloodTest, AnonymousUploadsHoldingTheSpoolNeverRefuseASignedInFilm
     limits.spooledBytes = 40 * kMiB;
     limits.spooledBytesPerPeer = 12 * kMiB;
     limits.anonymousSpooledBytes = 20 * kMiB;
-    limits.bodyIdleSeconds = 600; // the holders send nothing more while the test runs
-    limits.minBodyBytesPerSecond = 0;
+    limits.progressSeconds = 600; // the holders send nothing more while the test runs
+    limits.progressBytes = 0;
     startService(3600, limits);
     const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
     const std::string token = signIn("teacher01");
@@ -612,15 +604,15 @@ TEST_F(ServiceFloodTest, AnAnonymousSpooledBodyIsRefusedBeforeItsFieldsAreRead)
 }
 
 // The text fields of a large upload are read from disk into memory only within
-// the bodies' budget, the address's share of it, as a body's bytes are as they
-// arrive: an upload whose envelope holds but whose fields do not fit is refused
-// before they are read, and a film with the fields a client sends is taken.
+// the bodies' budget, the signed-in user's share of it, as a body's bytes are as
+// they arrive: an upload whose envelope holds but whose fields do not fit is
+// refused before they are read, and a film with the fields a client sends is taken.
 TEST_F(ServiceFloodTest, ASpooledUploadsTextFieldsAreHeldInTheBodiesBudget)
 {
     constexpr size_t kMiB = 1024 * 1024;
     stopService();
     service::ServiceLimits limits;
-    limits.bufferedBodyBytesPerPeer = 1 * kMiB;
+    limits.bufferedBodyBytesPerUser = 1 * kMiB;
     startService(3600, limits);
     const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
     const std::string token = signIn("teacher01");

@@ -398,7 +398,7 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
 TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
 {
     ServiceLimits limits;
-    limits.bodyIdleSeconds = 0.3;
+    limits.progressSeconds = 0.3;
     start(site(ok), limits);
     tcp::socket announced(io_);
     announced.connect(endpoint());

@@ -339,6 +339,10 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
                 stall(*reply.stallAfterBytes);
                 return;
             }
+            if (reply.cutAfterBytes) {
+                cut(*reply.cutAfterBytes);
+                return;
+            }
             if (reply.endless) {
                 endless(reply.headers);
                 return;
@@ -367,6 +371,20 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
             asio::async_write(stream, asio::buffer(partial),
                 [self = shared_from_this()](beast::error_code, std::size_t) {});
             watchForClose();
+        }
+
+        // Writes the head and the first bytes of the body, then closes the connection.
+        void cut(size_t bytes)
+        {
+            std::ostringstream head;
+            head << response.base();
+            partial = head.str() + response.body().substr(0, bytes);
+            asio::async_write(
+                stream, asio::buffer(partial), [self = shared_from_this()](beast::error_code, std::size_t) {
+                    beast::error_code ignored;
+                    self->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+                    self->stream.socket().close(ignored);
+                });
         }
 
         // A held reply's client may give up: its close is counted (the server's

@@ -58,6 +58,9 @@ struct LoopbackReply {
     // When set, announces the whole body but sends only its first bytes, then
     // keeps the connection open without a word (a transfer that stalls midway).
     std::optional<size_t> stallAfterBytes;
+    // When set, announces the whole body but sends only its first bytes, then
+    // closes the connection (a transfer cut midway, as a network that drops it).
+    std::optional<size_t> cutAfterBytes;
     // When set, sends the body again and again, without end, until the client
     // closes the connection (a reply that never ends); it announces no length
     // unless `headers` name a "Content-Length" (a size it does not keep to).

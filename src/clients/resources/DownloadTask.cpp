@@ -3,6 +3,7 @@
 #include "clients/resources/ResumableDownloadOperation.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <filesystem>
 
@@ -10,7 +11,8 @@ namespace hs {
 
 namespace {
 
-// A download may take an hour on a slow line.
+// One transfer's time: a download that takes longer (a film over a slow line)
+// goes on from what it has, as after any cut that brought bytes.
 constexpr double kDownloadTimeoutSeconds = 3600;
 
 } // namespace
@@ -39,10 +41,17 @@ void DownloadTask::start(std::function<void()> finished)
         return;
     finished_ = std::move(finished);
     platform::FileSystem::makeDirectories(std::filesystem::path(targetPath_).parent_path().string());
+    running_ = true;
+    attempt();
+}
+
+void DownloadTask::attempt()
+{
     platform::HttpRequest request;
     request.url = url_;
     request.timeoutSeconds = kDownloadTimeoutSeconds;
     operation_ = std::make_shared<ResumableDownloadOperation>(request, targetPath_);
+    doneAtAttempt_ = done_;
     std::weak_ptr<DownloadTask> weak = weak_from_this();
     operation_->setProgressiveDownloadProgressBlock([weak](long long done, long long total) {
         auto self = weak.lock();
@@ -56,12 +65,31 @@ void DownloadTask::start(std::function<void()> finished)
     });
     // The operation holds the task until it ends, so a download nobody watches still finishes.
     operation_->setCompletionBlockWithSuccess(
-        [self = shared_from_this()](const auto&, const auto&) { self->end(Outcome::Succeeded, std::nullopt); },
-        [self = shared_from_this()](const auto&, const platform::NetError& error) {
-            self->end(Outcome::Failed, error);
-        });
-    running_ = true;
+        [self = shared_from_this()](
+            const auto&, const auto&) { self->end(Outcome::Succeeded, std::nullopt); },
+        [self = shared_from_this()](const auto&, const platform::NetError& error) { self->failed(error); });
     operation_->start();
+}
+
+void DownloadTask::failed(const platform::NetError& error)
+{
+    if (!running_)
+        return;
+    // A cut keeps the partial data (a refused or broken reply drops it): the next
+    // transfer asks for the rest. Each goes on only if the last one brought bytes,
+    // so a host that cuts every transfer before its first byte ends the download.
+    const bool cut = error.domain == "NSURLErrorDomain"
+        && (error.code == platform::NetError::NetworkConnectionLost
+            || error.code == platform::NetError::TimedOut);
+    if (cut && done_ > doneAtAttempt_) {
+        // Later, on the main loop: the ended operation is still calling back.
+        platform::RunLoop::main().post([self = shared_from_this()] {
+            if (self->running_)
+                self->attempt();
+        });
+        return;
+    }
+    end(Outcome::Failed, error);
 }
 
 void DownloadTask::pause()

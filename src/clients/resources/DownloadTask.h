@@ -1,8 +1,11 @@
 #pragma once
 // One running download into a target path, shared by whoever shows it. Those
 // who watch it hold the token listen() returns; a watcher that lets its token go
-// hears nothing more, and the download runs on without it. Everything runs on
-// the main loop.
+// hears nothing more, and the download runs on without it. A transfer cut on its
+// way (the connection lost or timed out) after it brought bytes goes on from
+// what it has, asking for the rest (a range continuing the partial data); a cut
+// that brought nothing since the last attempt ends the download as failed.
+// Everything runs on the main loop.
 #include "platform/net/NetError.h"
 
 #include <functional>
@@ -43,12 +46,16 @@ public:
     void pause();
 
 private:
+    // One transfer of the file, from what is on disk.
+    void attempt();
+    void failed(const platform::NetError& error);
     void end(Outcome outcome, const std::optional<platform::NetError>& error);
 
     std::string url_;
     std::string targetPath_;
     long long done_ = 0;
     long long total_ = -1;
+    long long doneAtAttempt_ = 0; // what was on disk when the transfer under way began
     bool running_ = false;
     std::shared_ptr<ResumableDownloadOperation> operation_;
     std::vector<std::weak_ptr<Watcher>> watchers_;

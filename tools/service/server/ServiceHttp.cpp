@@ -104,8 +104,6 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 }
 
 constexpr size_t kHeaderLimit = 64 * 1024;
-// How long a reply's writing may take, whatever time its request had left.
-constexpr std::chrono::seconds kReplyTime{60};
 // What a closing connection still reads of its peer, so that its close sends no
 // reset while the peer is sending (Session::shut).
 constexpr size_t kLingerBytes = 1024 * 1024;
@@ -527,33 +525,88 @@ void raiseDescriptorLimit()
 
 namespace {
 
+// How a connection's transfer (a request's body, a reply) moves. Written on the
+// connection's strand alone; read under the server's lock to choose who yields,
+// so each figure is an atomic and a reading may be a step behind.
+class Pace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // A transfer begins: what came before it says nothing of it.
+    void start(Clock::time_point now)
+    {
+        windowStart_ = now.time_since_epoch().count();
+        windowBytes_ = 0;
+        lastBytes_ = 0;
+        lastLength_ = 0;
+    }
+    // `bytes` moved now. False when a whole stretch of `interval` went by with
+    // fewer than `floor` bytes moved in it: the transfer makes no progress.
+    bool moved(std::uint64_t bytes, Clock::time_point now, Clock::duration interval, std::uint64_t floor)
+    {
+        const std::uint64_t inWindow = windowBytes_ += bytes;
+        const Clock::rep elapsed = now.time_since_epoch().count() - windowStart_;
+        if (elapsed < interval.count())
+            return true;
+        lastBytes_ = inWindow;
+        lastLength_ = elapsed;
+        windowStart_ = now.time_since_epoch().count();
+        windowBytes_ = 0;
+        return inWindow >= floor;
+    }
+    // The bytes it moves in `interval`, over the last stretch and the one under
+    // way: a transfer that has stopped moving falls as its stretch grows.
+    std::uint64_t perInterval(Clock::time_point now, Clock::duration interval) const
+    {
+        const Clock::rep length
+            = std::max<Clock::rep>(lastLength_ + now.time_since_epoch().count() - windowStart_,
+                Clock::duration(std::chrono::milliseconds(1)).count());
+        const double bytes = static_cast<double>(lastBytes_ + windowBytes_);
+        return static_cast<std::uint64_t>(
+            bytes * static_cast<double>(interval.count()) / static_cast<double>(length));
+    }
+
+private:
+    std::atomic<Clock::rep> windowStart_{0};
+    std::atomic<std::uint64_t> windowBytes_{0};
+    std::atomic<std::uint64_t> lastBytes_{0};
+    std::atomic<Clock::rep> lastLength_{0};
+};
+
 // One request's bytes taken from a budget shared by everyone (the bodies' in
 // memory, the spool's on disk), under the server's lock. Its holder is whose
 // share it counts in: the user its connection (or its envelope) proved, else
-// its address. While its bytes are still coming, or its request waits for its
-// turn, it yields them when a newcomer needs room and its holder is the one
-// furthest beyond its fair share; once its request is being answered, it holds.
+// its address. A user's claim is the user's own and never yields to another
+// holder. An anonymous one, while its bytes are still coming or its request
+// waits for its turn, yields them when a newcomer needs room and its holder is
+// beyond its fair share (or the newcomer is a signed-in user's), the one that
+// moves least first; once its request is being answered, it holds.
 struct ByteClaim {
     std::string holder; // "user:<id>", "net:<id>" or "peer:<address>"
     std::string peer;
     std::uint64_t bytes = 0;
-    bool anonymous = false; // of the spool's anonymous share too
+    bool anonymous = false; // its holder is its address
     bool firm = false; // being answered: no longer yields
     bool yielded = false; // gave its bytes up: its request ends with a 503
+    const Pace* pace = nullptr; // how its connection's transfer moves
     std::function<void()> tell; // called under the server's lock when it yields: only posts
 };
 
 // Makes room for `more` bytes of `claim` among the claims of `claims` that are
 // `inScope` (its own among them), `capacity` bytes between them: each holder
-// (the claim's among them) has an equal share, and while the room is short the
-// holder furthest beyond its share gives up its largest claim that can still
-// yield (`yield` takes it out). False, and nothing more yields, when the
-// claim's own holder would pass its share or nobody else can give room: then
-// the claim's request is the one refused.
+// (the claim's among them) has an equal share. While the room is short, an
+// anonymous claim that can still yield gives its bytes up (`yield` takes it
+// out): of the holders beyond their share, the claim that moves least; for a
+// signed-in user's claim, any anonymous one when none is beyond its share.
+// False, and nothing more yields, when an anonymous claim's holder would pass
+// its share or nobody can give room: then the claim's request is the one
+// refused.
 template<typename InScope, typename Yield>
 bool roomFairly(const std::list<ByteClaim*>& claims, const ByteClaim& claim, std::uint64_t more,
-    std::uint64_t capacity, InScope inScope, Yield yield)
+    std::uint64_t capacity, InScope inScope, Yield yield, std::chrono::steady_clock::duration interval)
 {
+    const auto now = std::chrono::steady_clock::now();
+    const auto pace = [&](const ByteClaim& c) { return c.pace ? c.pace->perInterval(now, interval) : 0; };
     while (true) {
         std::map<std::string_view, std::uint64_t> held;
         std::uint64_t total = 0;
@@ -566,16 +619,20 @@ bool roomFairly(const std::list<ByteClaim*>& claims, const ByteClaim& claim, std
             return true;
         held.try_emplace(claim.holder, 0);
         const std::uint64_t share = capacity / held.size();
-        if (held[claim.holder] + more > share)
+        if (claim.anonymous && held[claim.holder] + more > share)
             return false;
         ByteClaim* from = nullptr;
+        bool fromBeyond = false;
         for (ByteClaim* c : claims) {
-            if (!inScope(*c) || c->firm || c->holder == claim.holder || held[c->holder] <= share)
+            if (!inScope(*c) || c->firm || !c->anonymous || c->holder == claim.holder)
                 continue;
-            const bool further = from && held[c->holder] > held[from->holder];
-            const bool larger = from && held[c->holder] == held[from->holder] && c->bytes > from->bytes;
-            if (!from || further || larger)
+            const bool beyond = held[c->holder] > share;
+            if (!beyond && claim.anonymous)
+                continue;
+            if (!from || (beyond && !fromBeyond) || (beyond == fromBeyond && pace(*c) < pace(*from))) {
                 from = c;
+                fromBeyond = beyond;
+            }
         }
         if (!from)
             return false;
@@ -637,12 +694,13 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     // weak pointer holds the block its socket was made in (make_shared): an
     // entry left behind would keep a whole socket's memory.
     std::list<std::weak_ptr<Socket>> unsignedList;
-    std::map<std::string, size_t> bufferedByPeer;
+    std::map<std::string, size_t> bufferedByPeer; // anonymous bodies by address
+    std::map<std::string, size_t> bufferedByUser; // signed-in users' bodies by user
     std::list<ByteClaim*> bodyClaims; // of `bufferedBytes`, each with bytes
     std::list<ByteClaim*> spoolClaims; // of `spooled`, each with bytes
     std::uint64_t spooled = 0;
     std::uint64_t spooledAnonymous = 0; // of `spooled`
-    std::map<std::string, std::uint64_t> spooledByPeer;
+    std::map<std::string, std::uint64_t> spooledByPeer; // anonymous films by address
     std::map<std::string, std::uint64_t> spooledByUser;
 
     std::atomic<size_t> bufferedBytes{0};
@@ -652,6 +710,13 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     Impl(int threads, ServiceLimits limits)
         : threadCount(threads), limits(limits), slowTurns(static_cast<size_t>(std::max(1, limits.workers)))
     {
+    }
+
+    // The stretch within which a transfer must move ServiceLimits::progressBytes.
+    std::chrono::steady_clock::duration progressInterval() const
+    {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(limits.progressSeconds));
     }
 
     void accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site, std::chrono::milliseconds backoff);
@@ -759,19 +824,68 @@ public:
         if (user_ == user && socket_ == socket)
             return;
         leaveUserLocked();
+        claimed_.clear();
         auto& held = socket ? server_->socketsByUser : server_->connectionsByUser;
         const size_t cap = std::max<size_t>(1,
             socket ? server_->limits.webSocketsPerUser : server_->limits.connectionsPerUser);
-        const auto same = [&](const Connection& c) { return c.user_ == user && c.socket_ == socket; };
-        while (held[user] >= cap && evictOldest(*server_, pinned, same, server_->counters.userConnectionsClosed)) { }
+        const auto same
+            = [&](const Connection& c) { return c.user_ == user && c.socket_ == socket && &c != this; };
+        while (held[user] >= cap
+            && evictOwn(*server_, pinned, same, server_->counters.userConnectionsClosed)) { }
         user_ = user;
         holder_ = user;
         socket_ = socket;
         ++held[user];
     }
+    // The envelope in the address of the request under way claims `user` (its
+    // head was admitted, and its token is live): until the request ends, its
+    // connection is the user's, out of the anonymous share, and a transfer of
+    // it never yields to another holder. It counts among the user's connections
+    // (and may close the user's own) only once a request proves the user.
+    void claim(const std::string& user)
+    {
+        std::lock_guard lock(server_->mutex);
+        if (released_ || !user_.empty() || user.empty())
+            return;
+        claimed_ = user;
+        holder_ = user;
+        if (anonymous_)
+            --server_->anonymous;
+        anonymous_ = false;
+    }
+    // The request that claimed a user ended without proving it: the connection is its address's again.
+    void endClaim()
+    {
+        std::lock_guard lock(server_->mutex);
+        if (claimed_.empty())
+            return;
+        claimed_.clear();
+        if (released_ || !user_.empty())
+            return;
+        holder_ = addressHolder(peer_);
+        if (!probation_ && !anonymous_) {
+            anonymous_ = true;
+            ++server_->anonymous;
+        }
+    }
+    // A body is coming or a reply going (true), or neither: a signed-in user's
+    // transfer never yields its place to another holder.
+    void setTransferring(bool transferring)
+    {
+        std::lock_guard lock(server_->mutex);
+        transferring_ = transferring;
+    }
+    Pace& pace() { return pace_; }
+    const Pace& pace() const { return pace_; }
     bool idle() const { return idle_; } // under the server's lock
     // Whose share its place is of (under the server's lock): its user once proved, else its address.
     const std::string& holder() const { return holder_; }
+    // Its place is its address's: it has neither proved nor claimed a user.
+    bool anonymousHolder() const
+    {
+        std::lock_guard lock(server_->mutex);
+        return holder_.rfind("peer:", 0) == 0;
+    }
     bool probation() const
     {
         std::lock_guard lock(server_->mutex);
@@ -794,10 +908,11 @@ private:
 
     // Makes room among the connections `inScope` (under the server's lock), which
     // share `places`: their holders, the newcomer's address among them, each have
-    // an equal share, and the holder furthest beyond it (of several, the one
-    // holding the oldest place) yields its idle place idle longest, else its
-    // oldest. When nobody is beyond, the newcomer's address yields one of its
-    // own if it holds any there. False when no place could be made.
+    // an equal share, and a place of a holder beyond it yields: an idle one (of
+    // the holder holding most, idle longest) if any, else the busy one that moves
+    // least. A signed-in user's transfer under way never yields to another
+    // holder. When nobody is beyond, the newcomer's address yields one of its own
+    // if it holds any there. False when no place could be made.
     template<typename InScope>
     static bool yieldFairly(
         Impl& server, Pinned<Connection>& pinned, size_t places, const std::string& newcomer, InScope inScope)
@@ -816,28 +931,13 @@ private:
         size_t most = 0;
         for (const auto& [holder, count] : held)
             most = std::max(most, count);
-        std::string_view from;
-        if (most > share) {
-            for (const Connection* c : scope)
-                if (held[c->holder_] == most) {
-                    from = c->holder_;
-                    break;
-                }
-        } else if (held[newcomer] > 0) {
-            from = newcomer;
-        } else {
+        const bool beyondAny = most > share;
+        if (!beyondAny && held[newcomer] == 0)
             return false;
-        }
-        Connection* victim = nullptr;
-        for (Connection* c : scope)
-            if (c->holder_ == from && c->idle_ && (!victim || c->idleSince_ < victim->idleSince_))
-                victim = c;
-        if (!victim)
-            for (Connection* c : scope)
-                if (c->holder_ == from) {
-                    victim = c;
-                    break;
-                }
+        const auto from = [&](const Connection& c) {
+            return beyondAny ? held[c.holder_] > share : c.holder_ == newcomer;
+        };
+        Connection* victim = pickVictim(server, scope, from, held);
         if (!victim)
             return false;
         auto& counted = victim->idle_ ? server.counters.idleConnectionsClosed
@@ -847,20 +947,67 @@ private:
         return true;
     }
 
-    // Closes the oldest connection among those `wanted`, busy or idle (under the
-    // server's lock), counting it in `closed`. False when there is none. The
-    // connections it looks at stay in `pinned` until the lock is let go.
+    // Of the connections of `scope` that are `wanted` and may yield (a signed-in
+    // user's transfer under way holds), an idle one, of the holder holding most
+    // by `held` (when given) and idle longest; else the busy one that moves
+    // least. Nothing when none may yield.
     template<typename Wanted>
-    static bool evictOldest(Impl& server, Pinned<Connection>& pinned, Wanted wanted, std::atomic<long>& closed)
+    static Connection* pickVictim(const Impl& server, const std::vector<Connection*>& scope, Wanted wanted,
+        std::map<std::string_view, size_t>& held)
     {
-        for (const auto& weak : server.live) {
+        const auto now = Pace::Clock::now();
+        const auto interval = server.progressInterval();
+        Connection* idle = nullptr;
+        Connection* busy = nullptr;
+        std::uint64_t busyPace = 0;
+        for (Connection* c : scope) {
+            if (!wanted(*c))
+                continue;
+            if (c->idle_) {
+                if (!idle || held[c->holder_] > held[idle->holder_]
+                    || (held[c->holder_] == held[idle->holder_] && c->idleSince_ < idle->idleSince_))
+                    idle = c;
+                continue;
+            }
+            if (c->transferring_ && c->holder_.rfind("peer:", 0) != 0)
+                continue; // a signed-in user's transfer
+            const std::uint64_t pace = c->pace_.perInterval(now, interval);
+            if (!busy || pace < busyPace) {
+                busy = c;
+                busyPace = pace;
+            }
+        }
+        return idle ? idle : busy;
+    }
+
+    // Closes one of the user's own connections among those `wanted` (under the
+    // server's lock) to make room for its newest, counting it in `closed`: the
+    // oldest idle one, else the one that moves least, its transfers included.
+    // False when there is none. The connections it looks at stay in `pinned`
+    // until the lock is let go.
+    template<typename Wanted>
+    static bool evictOwn(Impl& server, Pinned<Connection>& pinned, Wanted wanted, std::atomic<long>& closed)
+    {
+        const auto now = Pace::Clock::now();
+        const auto interval = server.progressInterval();
+        Connection* victim = nullptr;
+        std::uint64_t victimPace = 0;
+        for (const auto& weak : server.live) { // oldest first
             Connection* c = pinned.lock(weak);
             if (!c || c->released_ || !wanted(*c))
                 continue;
-            c->yieldLocked(closed);
-            return true;
+            const std::uint64_t pace = c->idle_ ? 0 : c->pace_.perInterval(now, interval);
+            const bool better
+                = !victim || (c->idle_ && !victim->idle_) || (!c->idle_ && !victim->idle_ && pace < victimPace);
+            if (better) {
+                victim = c;
+                victimPace = pace;
+            }
         }
-        return false;
+        if (!victim)
+            return false;
+        victim->yieldLocked(closed);
+        return true;
     }
     // Gives up the place at once (under the server's lock) and has the
     // connection closed: after the answer it is being given, else now.
@@ -905,24 +1052,31 @@ private:
     bool probation_ = false;
     bool released_ = false;
     std::string user_; // the signed-in user it proved, "" until then
-    std::string holder_; // whose share its place is of: its user once proved, else "peer:<address>"
+    std::string claimed_; // the user the request under way claims, "" for none
+    std::string
+        holder_; // whose share its place is of: its user once proved or claimed, else "peer:<address>"
+    bool transferring_ = false; // a body coming or a reply going
     bool socket_ = false; // counted among the user's web sockets rather than its connections
     std::function<void()> closer_;
     std::list<std::weak_ptr<Connection>>::iterator liveEntry_; // its entry in the server's `live`
+    Pace pace_; // of its transfer under way, or its last
 };
 
 // Bytes of request bodies received, taken from the service's budget (and the
-// address's share of it) as they arrive and given back when the request has
-// been answered. At a full budget, or a full share of the address, the bytes
-// come from the holder furthest beyond its fair share (roomFairly): a body
-// still coming, or a request waiting for its turn, of another holder yields
-// and its request is refused.
+// address's share of it, or the signed-in user's) as they arrive, or a
+// signed-in user's whole announced body at its head, and given back when the
+// request has been answered. At a full budget, or a full share of the address,
+// the bytes come from an anonymous holder beyond its fair share (roomFairly): a
+// body still coming, or a request waiting for its turn, yields and its request
+// is refused. A signed-in user's body never yields; beyond the user's own share
+// it is the one refused.
 class ServiceHttp::Impl::BodyBudget {
 public:
     BodyBudget(Impl& server, std::shared_ptr<Connection> connection)
         : server_(server), connection_(std::move(connection))
     {
         claim_.peer = connection_->peer();
+        claim_.pace = &connection_->pace();
     }
     ~BodyBudget() { release(); }
     void setTell(std::function<void()> tell)
@@ -940,8 +1094,10 @@ public:
         if (bytes <= claim_.bytes)
             return true;
         const std::uint64_t more = bytes - claim_.bytes;
-        if (claim_.bytes == 0)
+        if (claim_.bytes == 0) {
             claim_.holder = connection_->holder();
+            claim_.anonymous = claim_.holder.rfind("peer:", 0) == 0;
+        }
         const auto yield = [this](ByteClaim& other) {
             takeOutLocked(server_, other);
             other.yielded = true;
@@ -949,21 +1105,31 @@ public:
             if (other.tell)
                 other.tell();
         };
-        const auto mine = [&] {
-            auto found = server_.bufferedByPeer.find(claim_.peer);
-            return found == server_.bufferedByPeer.end() ? size_t(0) : found->second;
+        const auto heldIn = [](const std::map<std::string, size_t>& map, const std::string& key) {
+            auto found = map.find(key);
+            return found == map.end() ? size_t(0) : found->second;
         };
-        if (mine() + more > server_.limits.bufferedBodyBytesPerPeer
-            && !roomFairly(server_.bodyClaims, claim_, more, server_.limits.bufferedBodyBytesPerPeer,
-                [&](const ByteClaim& c) { return c.peer == claim_.peer; }, yield))
+        const auto interval = server_.progressInterval();
+        if (!claim_.anonymous) {
+            // The user's own share is its own: beyond it nobody else's yields.
+            if (heldIn(server_.bufferedByUser, claim_.holder) + more
+                > server_.limits.bufferedBodyBytesPerUser)
+                return false;
+        } else if (heldIn(server_.bufferedByPeer, claim_.peer) + more
+                > server_.limits.bufferedBodyBytesPerPeer
+            && !roomFairly(
+                server_.bodyClaims, claim_, more, server_.limits.bufferedBodyBytesPerPeer,
+                [&](const ByteClaim& c) { return c.anonymous && c.peer == claim_.peer; }, yield, interval))
             return false;
         if (server_.bufferedBytes + more > server_.limits.bufferedBodyBytes
-            && !roomFairly(server_.bodyClaims, claim_, more, server_.limits.bufferedBodyBytes,
-                [](const ByteClaim&) { return true; }, yield))
+            && !roomFairly(
+                server_.bodyClaims, claim_, more, server_.limits.bufferedBodyBytes,
+                [](const ByteClaim&) { return true; }, yield, interval))
             return false;
         if (claim_.bytes == 0)
             server_.bodyClaims.push_back(&claim_);
-        server_.bufferedByPeer[claim_.peer] += more;
+        (claim_.anonymous ? server_.bufferedByPeer[claim_.peer] : server_.bufferedByUser[claim_.holder])
+            += more;
         server_.bufferedBytes += more;
         claim_.bytes += more;
         return true;
@@ -996,9 +1162,10 @@ private:
             return;
         server.bodyClaims.remove(&claim);
         server.bufferedBytes -= claim.bytes;
-        auto found = server.bufferedByPeer.find(claim.peer);
-        if (found != server.bufferedByPeer.end() && (found->second -= claim.bytes) == 0)
-            server.bufferedByPeer.erase(found);
+        auto& byHolder = claim.anonymous ? server.bufferedByPeer : server.bufferedByUser;
+        auto found = byHolder.find(claim.anonymous ? claim.peer : claim.holder);
+        if (found != byHolder.end() && (found->second -= claim.bytes) == 0)
+            byHolder.erase(found);
         claim.bytes = 0;
     }
 
@@ -1327,26 +1494,33 @@ bool ServiceHttp::Impl::takeSpoolLocked(ByteClaim& claim, std::uint64_t length)
         auto found = map.find(key);
         return found == map.end() ? 0 : found->second;
     };
-    // A user's own share is its own: beyond it the user's film is refused, and nobody else's yields.
+    const auto interval = progressInterval();
+    // A user's own share is its own: beyond it the user's film is refused, and
+    // nobody else's yields; its address's share is of anonymous films alone.
     if (!claim.anonymous && held(spooledByUser, claim.holder) + length > limits.spooledBytesPerUser)
         return false;
-    if (held(spooledByPeer, claim.peer) + length > limits.spooledBytesPerPeer
-        && !roomFairly(spoolClaims, claim, length, limits.spooledBytesPerPeer,
-            [&](const ByteClaim& c) { return c.peer == claim.peer; }, yield))
+    if (claim.anonymous && held(spooledByPeer, claim.peer) + length > limits.spooledBytesPerPeer
+        && !roomFairly(
+            spoolClaims, claim, length, limits.spooledBytesPerPeer,
+            [&](const ByteClaim& c) { return c.anonymous && c.peer == claim.peer; }, yield, interval))
         return false;
     if (claim.anonymous && spooledAnonymous + length > limits.anonymousSpooledBytes
-        && !roomFairly(spoolClaims, claim, length, limits.anonymousSpooledBytes,
-            [](const ByteClaim& c) { return c.anonymous; }, yield))
+        && !roomFairly(
+            spoolClaims, claim, length, limits.anonymousSpooledBytes,
+            [](const ByteClaim& c) { return c.anonymous; }, yield, interval))
         return false;
     if (spooled + length > limits.spooledBytes
-        && !roomFairly(spoolClaims, claim, length, limits.spooledBytes, [](const ByteClaim&) { return true; }, yield))
+        && !roomFairly(
+            spoolClaims, claim, length, limits.spooledBytes, [](const ByteClaim&) { return true; }, yield,
+            interval))
         return false;
     spooled += length;
-    spooledByPeer[claim.peer] += length;
-    if (claim.anonymous)
+    if (claim.anonymous) {
+        spooledByPeer[claim.peer] += length;
         spooledAnonymous += length;
-    else
+    } else {
         spooledByUser[claim.holder] += length;
+    }
     claim.bytes = length;
     spoolClaims.push_back(&claim);
     return true;
@@ -1363,11 +1537,12 @@ void ServiceHttp::Impl::giveBackSpoolLocked(ByteClaim& claim)
         if (found != map.end() && (found->second -= claim.bytes) == 0)
             map.erase(found);
     };
-    giveBack(spooledByPeer, claim.peer);
-    if (claim.anonymous)
+    if (claim.anonymous) {
+        giveBack(spooledByPeer, claim.peer);
         spooledAnonymous -= claim.bytes;
-    else
+    } else {
         giveBack(spooledByUser, claim.holder);
+    }
     claim.bytes = 0;
 }
 
@@ -1441,8 +1616,9 @@ void ServiceHttp::Impl::leaveUnsignedPlaceLocked(Socket& socket)
 
 // One HTTP connection: requests one after another (keep-alive), each answered by
 // the site. A connection waiting for its next request is idle, and is closed
-// first when room is needed; a request's head has headerSeconds, the whole
-// request requestSeconds, and its body must keep minBodyBytesPerSecond.
+// first when room is needed; a request's head has headerSeconds, and its body
+// and its reply have no deadline as a whole: each lasts as long as it moves
+// (ServiceLimits::progressBytes in every progressSeconds).
 struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     using Clock = std::chrono::steady_clock;
 
@@ -1474,8 +1650,6 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> response;
     http::response<http::basic_file_body<FileSlice>> fileResponse;
-    Clock::time_point deadline; // of the request being read
-    Clock::time_point bodyStart;
     // A large upload being written to disk (Site::largeUploads).
     std::optional<http::request_parser<http::file_body>> spoolParser;
     std::string spoolPath;
@@ -1559,6 +1733,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     void read()
     {
         serving = false;
+        connection->endClaim();
         parser.emplace();
         parser->header_limit(kHeaderLimit);
         // A film's length passes the head; beginBody() decides what a body may be.
@@ -1579,12 +1754,14 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void readRequestHead()
     {
-        deadline = Clock::now() + seconds(server->limits.requestSeconds);
-        stream->expires_at(std::min(deadline, Clock::now() + seconds(server->limits.headerSeconds)));
+        connection->pace().start(Clock::now());
+        stream->expires_after(seconds(server->limits.headerSeconds));
         http::async_read_header(
-            *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
-                if (!self->readFailed(code))
-                    self->beginBody();
+            *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t n) {
+                if (self->readFailed(code))
+                    return;
+                self->connection->pace().moved(n, Clock::now(), self->server->progressInterval(), 0);
+                self->beginBody();
             });
     }
 
@@ -1612,8 +1789,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void beginBody()
     {
-        bodyStart = Clock::now();
         const auto length = parser->content_length();
+        if (!parser->is_done())
+            connection->setTransferring(true);
         if (length && *length > kBodyLimit) {
             const bool film = site->largeUploads && !server->limits.spoolFolder.empty()
                 && *length <= server->limits.spooledBodyBytes
@@ -1633,6 +1811,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     }
                     user = signedInUser(head);
                 }
+                connection->claim(user);
                 // A user's film takes its bytes from the user's day before any of the spool.
                 if (!user.empty() && site->holdUpload) {
                     if (auto refused = site->holdUpload(user, *length))
@@ -1650,27 +1829,51 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             return readSpooled();
         }
         parser->body_limit(kBodyLimit); // a chunked body too
+        if (!parser->is_done() && !holdSignedInBody(length)) {
+            ++server->counters.refusedBodies;
+            return answer(plainReply(503, "Service Unavailable"), false);
+        }
         readBody();
     }
 
-    // Each read waits at most bodyIdleSeconds, and never past the request's deadline.
-    void expireForBody()
+    // A body whose address carries an envelope that claims a signed-in user (an
+    // upload of the user's, a photo) is the user's from its head, as its
+    // connection is once a request proved the user: its announced length is
+    // taken from the user's share at once, so that it is never refused halfway.
+    // A head the site refuses is answered when the request is whole, as before.
+    // False when the user's share has no room for it.
+    bool holdSignedInBody(const boost::optional<std::uint64_t>& length)
     {
-        stream->expires_at(std::min(deadline, Clock::now() + seconds(server->limits.bodyIdleSeconds)));
+        try {
+            ServiceRequest head = readHeader(parser->get());
+            head.peer = connection->peer();
+            if (carriesFirstFields(head) && !admitHead(head))
+                connection->claim(signedInUser(head));
+        } catch (...) {
+            return true; // the whole request's reading tells what is wrong with it
+        }
+        if (!length || connection->anonymousHolder())
+            return true;
+        return budget.grow(static_cast<size_t>(std::min<std::uint64_t>(*length, kBodyLimit)));
     }
 
-    // A body below the minimum rate once its first bodyIdleSeconds are over.
-    bool tooSlow(std::uint64_t received)
+    // Each read waits at most progressSeconds: a body that sends nothing for so long has stopped.
+    void expireForBody() { stream->expires_after(server->progressInterval()); }
+
+    // `bytes` of the transfer under way moved: false, the connection closed, when
+    // it makes no progress (fewer than progressBytes in a stretch of progressSeconds).
+    bool keepsPace(std::uint64_t bytes, bool reply)
     {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - bodyStart).count();
-        if (elapsed <= server->limits.bodyIdleSeconds
-            || static_cast<double>(received) >= server->limits.minBodyBytesPerSecond * elapsed)
-            return false;
-        ++server->counters.slowRequestsClosed;
-        server->tell("slow request closed",
-            "closed a request of " + connection->peer() + " whose body came too slowly", connection->peer());
+        if (connection->pace().moved(
+                bytes, Clock::now(), server->progressInterval(), server->limits.progressBytes))
+            return true;
+        ++(reply ? server->counters.slowRepliesClosed : server->counters.slowRequestsClosed);
+        server->tell(reply ? "slow reply closed" : "slow request closed",
+            "closed a connection of " + connection->peer()
+                + (reply ? " that took its reply too slowly" : " whose body came too slowly"),
+            connection->peer());
         shut();
-        return true;
+        return false;
     }
 
     // The body's bytes come out of the service's budget as they arrive (an
@@ -1682,7 +1885,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         expireForBody();
         receiving = true;
         http::async_read_some(
-            *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
+            *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t n) {
                 if (self->readFailed(code))
                     return;
                 const size_t received = self->parser->get().body().size();
@@ -1690,7 +1893,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     ++self->server->counters.refusedBodies;
                     return self->answer(plainReply(503, "Service Unavailable"), false);
                 }
-                if (!self->tooSlow(received))
+                if (self->parser->is_done() || self->keepsPace(n, false))
                     self->readBody();
             });
     }
@@ -1708,6 +1911,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             spool.holder = user.empty() ? "peer:" + connection->peer() : user;
             spool.peer = connection->peer();
             spool.anonymous = user.empty();
+            spool.pace = &connection->pace();
             spool.firm = false;
             spool.yielded = false;
             if (!server->takeSpoolLocked(spool, length))
@@ -1740,20 +1944,20 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             return handleSpooled();
         expireForBody();
         receiving = true;
-        http::async_read_some(
-            *stream, buffer, *spoolParser, [self = shared_from_this()](beast::error_code code, std::size_t) {
+        http::async_read_some(*stream, buffer, *spoolParser,
+            [self = shared_from_this()](beast::error_code code, std::size_t n) {
                 if (self->readFailed(code))
                     return;
                 if (self->gaveUp())
                     return self->refuseYielded();
-                beast::error_code ignored;
-                if (!self->tooSlow(self->spoolParser->get().body().file().pos(ignored)))
+                if (self->spoolParser->is_done() || self->keepsPace(n, false))
                     self->readSpooled();
             });
     }
 
     void handleSpooled()
     {
+        connection->setTransferring(false);
         {
             // Read whole: from now on the film holds its room until it is answered.
             std::lock_guard lock(server->mutex);
@@ -1815,6 +2019,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void handle(http::request<http::string_body> message)
     {
+        connection->setTransferring(false);
         if (!site->webSocketPath.empty() && websocket::is_upgrade(message)) {
             const std::string target(message.target());
             if (target.substr(0, target.find('?')) == site->webSocketPath) {
@@ -2047,13 +2252,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         response.body() = std::move(reply.body);
         response.keep_alive(keepAlive);
         response.prepare_payload();
-        stream->expires_after(kReplyTime);
-        http::async_write(
-            *stream, response, [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
-                if (code || !keepAlive)
-                    return self->shut();
-                self->read();
-            });
+        write(response, keepAlive);
     }
 
     void answerFile(ServiceReply reply, FileSlice slice, bool keepAlive)
@@ -2069,9 +2268,43 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         fileResponse.body().reset(std::move(slice), code);
         fileResponse.keep_alive(keepAlive);
         fileResponse.prepare_payload();
-        stream->expires_after(kReplyTime);
-        http::async_write(*stream, fileResponse,
-            [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
+        write(fileResponse, keepAlive);
+    }
+
+    // Writes a reply piece by piece: it has no deadline as a whole and lasts as
+    // long as the peer takes it (keepsPace), each piece waiting at most
+    // progressSeconds for the peer to make room.
+    template<typename Body>
+    void write(http::response<Body>& message, bool keepAlive)
+    {
+        auto serializer = std::make_shared<http::response_serializer<Body>>(message);
+        connection->pace().start(Clock::now());
+        connection->setTransferring(true);
+        writeSome(std::move(serializer), keepAlive);
+    }
+
+    template<typename Serializer>
+    void writeSome(std::shared_ptr<Serializer> serializer, bool keepAlive)
+    {
+        stream->expires_after(server->progressInterval());
+        auto& piece = *serializer;
+        http::async_write_some(*stream, piece,
+            [self = shared_from_this(), serializer = std::move(serializer), keepAlive](
+                beast::error_code code, std::size_t n) mutable {
+                if (!code && !serializer->is_done()) {
+                    if (self->keepsPace(n, true))
+                        self->writeSome(std::move(serializer), keepAlive);
+                    return;
+                }
+                if (code == beast::error::timeout) {
+                    ++self->server->counters.slowRepliesClosed;
+                    self->server->tell("slow reply closed",
+                        "closed a connection of " + self->connection->peer()
+                            + " that took its reply too slowly",
+                        self->connection->peer());
+                }
+                serializer.reset();
+                self->connection->setTransferring(false);
                 self->fileResponse = {};
                 if (code || !keepAlive)
                     return self->shut();
@@ -2088,6 +2321,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     void shut()
     {
         serving = false;
+        connection->setTransferring(false);
         budget.release();
         dropSpool();
         beast::error_code ignored;
@@ -2253,8 +2487,9 @@ ServiceHttpHoldings ServiceHttp::Impl::holdings() const
         {"connectionsByUser", connectionsByUser.size()}, {"socketsByUser", socketsByUser.size()},
         {"unsignedSockets", unsignedList.size()}, {"unsignedByPeer", unsignedByPeer.size()},
         {"webSockets", peers.size()}, {"streams", streams.size()}, {"bufferedByPeer", bufferedByPeer.size()},
-        {"bodyClaims", bodyClaims.size()}, {"spoolClaims", spoolClaims.size()},
-        {"spooledByPeer", spooledByPeer.size()}, {"spooledByUser", spooledByUser.size()}};
+        {"bufferedByUser", bufferedByUser.size()}, {"bodyClaims", bodyClaims.size()},
+        {"spoolClaims", spoolClaims.size()}, {"spooledByPeer", spooledByPeer.size()},
+        {"spooledByUser", spooledByUser.size()}};
 }
 
 int ServiceHttp::listen(std::shared_ptr<Site> site, int port, std::string& error)

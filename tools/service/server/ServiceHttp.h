@@ -147,15 +147,24 @@ struct Site {
 // (an address for the connections that proved nobody, a user for those that
 // proved one) and the newcomer counts as a holder of its address; the holder
 // furthest beyond its share yields a place, an idle one if it has any, else its
-// oldest busy one. A busy one that is being answered closes after its answer, a
+// busy one that moves least. A busy one that is being answered closes after its answer, a
 // request still coming closes at once. So a newcomer whose address holds less
 // than its share always gets a place, busy or idle as the others are.
 //
-// The bodies' bytes and the spool are shared the same way: at a full budget
-// (or share of an address, or the spool's anonymous share) the holder furthest
-// beyond its equal share gives up its largest body or film still coming (or
-// request waiting for its turn), which is refused with a 503. Slow requests
-// wait for the workers by holder, in turn.
+// A signed-in user's transfers (a body or a reply under way on a connection of
+// the user's, proved or claimed by the envelope in its address) never yield a
+// place to anyone else; among the others that must yield, an idle one goes
+// first, else the one that moves least (never the oldest or largest of those
+// moving).
+//
+// The bodies' bytes and the spool are shared the same way: a signed-in user's
+// are charged to the user's own share (and the whole budget) and never yield to
+// another holder; at a full budget (or share of an address, or the spool's
+// anonymous share) an anonymous body or film still coming (or request waiting
+// for its turn) of a holder beyond its equal share gives its bytes up, the one
+// that moves least first, and is refused with a 503; a signed-in newcomer takes
+// room from any anonymous one. Slow requests wait for the workers by holder, in
+// turn.
 struct ServiceLimits {
     size_t connections = 1024; // open HTTP and web-socket connections in all
     size_t connectionsPerPeer = 256; // from one address
@@ -172,14 +181,20 @@ struct ServiceLimits {
     // Request-body bytes received and held until their request is answered, in
     // all: charged as they arrive, so an announced body holds nothing.
     size_t bufferedBodyBytes = 64 * 1024 * 1024;
-    size_t bufferedBodyBytesPerPeer = 16 * 1024 * 1024; // one address's share of them
+    size_t bufferedBodyBytesPerPeer = 16 * 1024 * 1024; // one address's share of its anonymous bodies
+    // One signed-in user's bodies (from any address): a body of a user is charged
+    // here and to the whole budget, never to its address's share, and it never
+    // yields to another holder; beyond it the user's newcomer is refused.
+    size_t bufferedBodyBytesPerUser = 16 * 1024 * 1024;
     double keepAliveSeconds = 60; // a connection waiting for its next request (then idle)
     double headerSeconds = 10; // a request's head, from its first byte
-    double requestSeconds = 600; // a whole request, head and body, from its first byte
-    double bodyIdleSeconds = 10; // a body that sends nothing for this long closes its connection
-    // After its first bodyIdleSeconds, a body brings at least this many bytes a
-    // second on average, or its connection closes: a trickle holds nothing for long.
-    double minBodyBytesPerSecond = 2048;
+    // A transfer (a request's body, a reply) has no deadline as a whole: it lasts
+    // as long as it moves. One that moves fewer than progressBytes in a stretch of
+    // progressSeconds, or nothing at all for progressSeconds, closes its
+    // connection. The floor is a slow phone's (1.6 KB/s), so a trickle holds
+    // nothing for long and a film read over a poor line still arrives whole.
+    double progressSeconds = 10;
+    size_t progressBytes = 16 * 1024;
     size_t formFields = 1000; // fields of one form or multipart body; beyond it 400
     // Large uploads (Site::largeUploads): written under `spoolFolder` ("" for none)
     // up to this size each, and so many bytes on disk at once in all and per
@@ -189,7 +204,7 @@ struct ServiceLimits {
     std::string spoolFolder;
     std::uint64_t spooledBodyBytes = 101 * 1024 * 1024;
     std::uint64_t spooledBytes = 512ull * 1024 * 1024;
-    std::uint64_t spooledBytesPerPeer = 128ull * 1024 * 1024;
+    std::uint64_t spooledBytesPerPeer = 128ull * 1024 * 1024; // of anonymous uploads from one address
     std::uint64_t spooledBytesPerUser = 128ull * 1024 * 1024; // one signed-in user's, from any address
     // Of `spooledBytes`, what uploads not known to be a signed-in user's may hold
     // at once: those whose head carries no envelope, or one without a live token
@@ -234,7 +249,8 @@ struct ServiceHttpCounters {
     std::atomic<long> failedRequests{0};
     std::atomic<long> refusedUnparsed{0}; // refused by a site's admit, their bodies never parsed
     std::atomic<long> idleConnectionsClosed{0}; // idle keep-alive connections closed to make room
-    std::atomic<long> slowRequestsClosed{0}; // below the minimum rate or past the deadline
+    std::atomic<long> slowRequestsClosed{0}; // a head past its time, or a body below the floor of progress
+    std::atomic<long> slowRepliesClosed{0}; // a reply the peer took below the floor of progress
     std::atomic<long> unsignedSocketsEvicted{0}; // closed to make room for a new one
     std::atomic<long> anonymousRefused{0}; // requests on a signed-in place that were not signed in
     std::atomic<long> anonymousConnectionsClosed{0}; // busy ones that proved nobody, yielded to a newcomer
