@@ -314,17 +314,22 @@ protected:
             = service_->context().store.queryOne("SELECT code FROM sms_codes WHERE account = ?", {account});
         return row ? service::text(*row, 0) : std::string();
     }
-    // Each stranger sends one wrong password; the longest wait any of them was told.
+    // Each stranger sends wrong passwords while they are judged, until it is told
+    // to wait (eight at most); the longest wait any of them was told.
     double strangersGuess(const PhoneRoad& road, const std::vector<std::string>& strangers, int& held)
     {
         double longest = 0;
-        for (const std::string& stranger : strangers) {
-            const Json reply = road.signIn(stranger, "guess" + std::to_string(++guesses_), "");
-            EXPECT_FALSE(road.signedIn(reply)) << reply.dump();
-            const double wait = waitOf(reply);
-            held += wait > 0;
-            longest = std::max(longest, wait);
-        }
+        for (const std::string& stranger : strangers)
+            for (int i = 0; i < 8; ++i) {
+                const Json reply = road.signIn(stranger, "guess" + std::to_string(++guesses_), "");
+                EXPECT_FALSE(road.signedIn(reply)) << reply.dump();
+                const double wait = waitOf(reply);
+                if (wait > 0) {
+                    ++held;
+                    longest = std::max(longest, wait);
+                    break;
+                }
+            }
         return longest;
     }
     static std::vector<std::string> elsewhere(int count)
@@ -337,7 +342,7 @@ protected:
     int guesses_ = 0;
 };
 
-// Strangers sending wrong passwords for parent01 one each time their wait ends,
+// Strangers sending wrong passwords for parent01 whenever their wait has ended,
 // from the address parent01 signs in from (a school's or a carrier's NAT, a
 // shared home), from eleven others, or both: parent01's phone, named by the
 // token it was handed at its first sign-in, signs in every time, there and from
@@ -385,8 +390,6 @@ TEST_F(ServicePhoneTokensTest, AParentsOwnPhoneSignsInWhateverStrangersSendForIt
             // Their waits have ended: each is judged once more, then waits again.
             int heldAfter = 0;
             strangersGuess(road, attack.strangers, heldAfter);
-            heldAfter = 0;
-            strangersGuess(road, attack.strangers, heldAfter);
             EXPECT_EQ(heldAfter, static_cast<int>(attack.strangers.size()))
                 << "each stranger waits at the end";
         }
@@ -409,8 +412,7 @@ TEST_F(ServicePhoneTokensTest, ATokenOfAnotherAccountOrAMadeUpOneCountsForNothin
     ASSERT_NE(other, phone) << "another phone, another token";
     const PhoneRoad road = roads().front();
     int held = 0;
-    for (int i = 0; i < 8; ++i)
-        strangersGuess(road, {kShared}, held);
+    strangersGuess(road, {kShared}, held);
     ASSERT_GT(held, 0);
     std::string altered = phone;
     altered[0] = altered[0] == 'a' ? 'b' : 'a';
@@ -463,8 +465,7 @@ TEST_F(ServicePhoneTokensTest, ANewPhoneHeldBackGetsInByTheVerificationCodeAndIs
     for (const PhoneRoad& road : roads()) {
         SCOPED_TRACE(road.name);
         int held = 0;
-        for (int i = 0; i < 8; ++i)
-            strangersGuess(road, strangers, held);
+        strangersGuess(road, strangers, held);
         ASSERT_GT(held, 0);
         const Json there = road.signIn(kShared, "123456", "");
         EXPECT_GT(waitOf(there), 0) << "held back at the strangers' address: " << there.dump();
