@@ -5,6 +5,7 @@
     bench/service-neighbours.py DATA SECONDS madeup [--addresses N] [--connections N]
     bench/service-neighbours.py DATA SECONDS flood [--connections N]
     bench/service-neighbours.py DATA SECONDS victim --console FILE [--addresses N] [--connections N]
+    bench/service-neighbours.py DATA SECONDS stranger [--addresses N]
 
 DATA is the service's data folder (client.conf, service.pid, service.holdings).
 
@@ -27,6 +28,15 @@ victim: junk envelopes (that do not decipher) each from the next of N addresses
 password of parent03 comes from 127.0.0.8; FILE is where the service's standard
 error goes, and the lines naming parent03's account are counted: the victim
 must be named (exits with 1 when it never is).
+
+stranger: parent01 signs in once from its home address (127.0.0.9) and keeps
+the phone token the service hands back; strangers send wrong passwords for
+parent01, one each time their wait ends, from that same address and from N
+other addresses (0: 127.40.0.0 onwards); every 15 s parent01 signs in with its
+token (from home, and every other time from an address it never used, as on
+mobile data) and reads, and must be answered (--without-token: as a client
+that keeps none). Tells how often the strangers
+were judged and held, and the longest wait they were told.
 
 Prints each minute and at the end: requests sent, answered and refused, the
 service's resident memory (VmRSS, KiB; its peak, VmHWM, at the end) and what it keeps (service.holdings:
@@ -131,6 +141,51 @@ def victim_tried(port, path, serial):
     return result(body) not in (None, 1)
 
 
+def login2(port, path, name, password, source, serial, phone=""):
+    """A "login2" of `name` from `source`, naming the phone by `phone`: the reply (a dict)."""
+    des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
+    fields = {"username": name, "password": hashlib.md5(password.encode()).hexdigest().upper()}
+    if phone:
+        fields["phone_token"] = phone
+    try:
+        body = Peer(port, source).exchange(command(des, path, "login2", "(null)", fields, serial))
+        reply = json.loads(body) if body else {}
+    except ValueError:
+        reply = {}
+    return reply if isinstance(reply, dict) else {}
+
+
+def told_wait(reply):
+    """The seconds a refusal says to wait, 0 when the attempt was judged."""
+    desc = str(reply.get("desc", ""))
+    if "秒后再试" not in desc or "请" not in desc:
+        return 0
+    return int("".join(c for c in desc.split("请", 1)[1] if c.isdigit()) or 0)
+
+
+def strangers(index, port, path, seconds, counters, sources, judged, held, longest):
+    """Wrong passwords of parent01 from each of `sources`, each as soon as its wait has ended."""
+    serial, end = index * 333_333, time.time() + seconds
+    due = {source: 0.0 for source in sources}
+    while time.time() < end:
+        source = min(due, key=due.get)
+        now = time.time()
+        if due[source] > now:
+            time.sleep(max(0.0, min(due[source], end) - now))
+            continue
+        serial += 1
+        reply = login2(port, path, "parent01", f"guess{serial}", source, serial)
+        with counters[0].get_lock():
+            counters[0].value += 1
+        wait = told_wait(reply)
+        counter = held if wait else judged
+        with counter.get_lock():
+            counter.value += 1
+        with longest.get_lock():
+            longest.value = max(longest.value, wait)
+        due[source] = time.time() + wait
+
+
 def peak_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -166,12 +221,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("data")
     parser.add_argument("seconds", type=int)
-    parser.add_argument("mode", choices=["reads", "madeup", "flood", "victim"])
+    parser.add_argument("mode", choices=["reads", "madeup", "flood", "victim", "stranger"])
     parser.add_argument("--connections", type=int, default=3)
     parser.add_argument("--addresses", type=int)
     parser.add_argument("--console")
+    parser.add_argument("--without-token", action="store_true",
+                        help="stranger: parent01 signs in without its phone token, as a client that keeps none")
     args = parser.parse_args()
-    args.addresses = args.addresses or (20000 if args.mode == "victim" else 10000)
+    if args.addresses is None:
+        args.addresses = {"victim": 20000, "stranger": 0}.get(args.mode, 10000)
     if args.mode == "victim" and not args.console:
         parser.error("victim needs --console")
     found = churn.entries(args.data)
@@ -194,6 +252,15 @@ def main():
                                               args.connections)) for i in range(args.connections)]
         console = open(args.console, "rb")
         console.seek(0, os.SEEK_END)
+    elif args.mode == "stranger":
+        first = login2(port, path, "parent01", "123456", "127.0.0.9", salt)
+        phone = "" if args.without_token else str(first.get("phone_token", ""))
+        print(f"parent01 at home: result {first.get('result')}, phone token {'kept' if phone else 'none'}",
+              flush=True)
+        sources = ["127.0.0.9"] + [f"127.40.{n // 256}.{n % 256}" for n in range(args.addresses)]
+        judged, held, longest = Value("q", 0), Value("q", 0), Value("q", 0)
+        workers = [Process(target=strangers, args=(0, port, path, args.seconds, counters, sources, judged, held,
+                                                   longest))]
     else:
         workers = [Process(target=flood, args=(i, port, path, args.seconds, counters))
                    for i in range(args.connections)]
@@ -201,7 +268,7 @@ def main():
     for w in workers:
         w.start()
     asked, unanswered, turn, last_print, last_ask = 0, 0, 0, started, started
-    interval = {"flood": 2, "victim": 1}.get(args.mode, 10)
+    interval = {"flood": 2, "victim": 1, "stranger": 15}.get(args.mode, 10)
     named, console_lines = 0, 0
     while any(w.is_alive() for w in workers):
         time.sleep(0.5)
@@ -211,6 +278,11 @@ def main():
                 ok = neighbour_answered(port, path, "parent02", "127.0.0.5", salt + 10 * turn, other)
             elif args.mode == "victim":
                 ok = victim_tried(port, path, salt + 10 * turn)
+            elif args.mode == "stranger":
+                source = "127.0.0.9" if turn % 2 else f"127.41.{turn // 256}.{turn % 256}"
+                reply = login2(port, path, "parent01", "123456", source, salt + 10 * turn, phone)
+                token = reply.get("access_token", "") if reply.get("result") == 1 else ""
+                ok = bool(token) and neighbour_answered(port, path, "parent01", source, salt + 10 * turn + 1, token)
             elif args.mode == "madeup":
                 n = turn * 997 % args.addresses
                 ok = neighbour_answered(port, path, "parent01", f"127.10.{n // 256}.{n % 256}", salt + 10 * turn)
@@ -229,6 +301,9 @@ def main():
             last_print = time.time()
             if args.mode == "victim":
                 print(f"        console: {console_lines} lines, {named} naming the victim", flush=True)
+            if args.mode == "stranger":
+                print(f"        strangers: {judged.value} judged, {held.value} held, longest wait told "
+                      f"{longest.value} s", flush=True)
             print(f"{time.time() - started:7.0f} s  {counters[0].value:9d} sent  {counters[1].value:9d} answered  "
                   f"{churn.rss_kib(pid)} KiB  neighbours: {asked - unanswered}/{asked} answered  "
                   f"{holdings(args.data, pid)}", flush=True)

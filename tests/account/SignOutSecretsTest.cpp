@@ -10,6 +10,7 @@
 #include "clients/chat/IMClient.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "core/PhoneToken.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "server/ServiceContext.h"
 #include "server/StandInService.h"
 #include "settings/MineHomeVC.h"
 #include "shell/BadgeTabBarController.h"
@@ -46,6 +48,15 @@ StoreContents credentialStore()
     StoreContents contents;
     for (const auto& key : store.keys())
         contents[key] = store.valueForKey(key).value_or("");
+    return contents;
+}
+
+// What the store holds of users: all of it but the phone's own token, which
+// signs nobody in and outlives every user (PhoneToken).
+StoreContents usersSecrets()
+{
+    StoreContents contents = credentialStore();
+    contents.erase(PhoneToken::kKey);
     return contents;
 }
 
@@ -126,8 +137,10 @@ TEST_F(SignOutSecretsTest, EverySignOutLeavesNoSecretOfTheUserInTheCredentialSto
             EXPECT_TRUE(before.count(key)) << key << " was not written: " << describeStore(before);
         Global::shareInstance().is_check_autoLogin = false;
         path.signOut();
-        const StoreContents after = credentialStore();
+        const StoreContents after = usersSecrets();
         EXPECT_TRUE(after.empty()) << "left: " << describeStore(after);
+        EXPECT_EQ(credentialStore()[PhoneToken::kKey], before.at(PhoneToken::kKey))
+            << "the phone stays known";
         EXPECT_FALSE(platform::UserDefaults::standard().hasKey("currentUserId"));
         EXPECT_TRUE(Global::shareInstance().is_check_autoLogin);
         EXPECT_TRUE(testsupport::settleRequests());
@@ -145,7 +158,7 @@ TEST_F(SignOutSecretsTest, ASwitchLeavesOnlyWhatTheNextUsersOwnSignInWrites)
     ownKeys.erase("next_passwd");
     ownKeys.erase("KEY_ISBINDPSWD");
     SessionSignOut::closeSessions();
-    ASSERT_TRUE(credentialStore().empty());
+    ASSERT_TRUE(usersSecrets().empty());
 
     const StoreContents first = signIn("parent01");
     show(std::make_shared<platform::ViewController>());
@@ -156,7 +169,7 @@ TEST_F(SignOutSecretsTest, ASwitchLeavesOnlyWhatTheNextUsersOwnSignInWrites)
     }));
     ASSERT_TRUE(testsupport::settleRequests());
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("login_name"), "parent02");
-    const StoreContents after = credentialStore();
+    const StoreContents after = usersSecrets();
     for (const auto& [key, value] : after) {
         EXPECT_TRUE(ownKeys.count(key)) << key << " is left of the first user";
         if (key.find("oken") != std::string::npos && first.count(key)) {
@@ -164,6 +177,46 @@ TEST_F(SignOutSecretsTest, ASwitchLeavesOnlyWhatTheNextUsersOwnSignInWrites)
         }
     }
     EXPECT_NE(platform::UserDefaults::standard().stringForKey("currentUserId"), "user-centre-id-of-parent01");
+}
+
+// The phone's token is kept in the home: after a restart (the store read again
+// from its files) and a sign-out, the launch's sign-in names it, and so signs
+// in past a stranger's wrong passwords for the account from the phone's own
+// address, which hold back any sign-in without it.
+TEST_F(SignOutSecretsTest, ThePhonesTokenOutlivesARestartAndSignsInPastAStrangersGuesses)
+{
+    const StoreContents first = signIn("parent01");
+    ASSERT_TRUE(first.count(PhoneToken::kKey)) << describeStore(first);
+    const std::string phone = first.at(PhoneToken::kKey);
+    SessionSignOut::closeSessions();
+    platform::CredentialStore::standard().reload();
+    ASSERT_EQ(credentialStore()[PhoneToken::kKey], phone) << "kept in the home's files";
+
+    // A stranger behind the phone's address sends wrong passwords for the account.
+    auto& context = service->context();
+    const auto stranger = [&] {
+        return service::passwordAttempt(
+            context, "parent01", "127.0.0.1", [] { return std::optional<std::string>("user:3001"); },
+            [] { return false; }, "用户名或密码错误");
+    };
+    std::optional<std::string> last;
+    for (int i = 0; i < 8; ++i)
+        last = stranger();
+    ASSERT_TRUE(last && last->find("秒后再试") != std::string::npos)
+        << "the stranger is held: " << last.value_or("");
+    ASSERT_FALSE(LoginerUtil::secretForKey("accessToken").has_value());
+
+    signIn("parent01");
+    EXPECT_TRUE(LoginerUtil::secretForKey("accessToken").has_value()) << "signed in by the phone's token";
+    EXPECT_FALSE(LoginerUtil::sqToken().value_or("").empty()) << "and to the community, by the same password";
+    EXPECT_EQ(credentialStore()[PhoneToken::kKey], phone) << "the same phone";
+
+    // Without the token the same sign-in is held back there.
+    SessionSignOut::closeSessions();
+    LoginerUtil::setSecret(PhoneToken::kKey, std::nullopt);
+    last = stranger();
+    signIn("parent01");
+    EXPECT_FALSE(LoginerUtil::secretForKey("accessToken").has_value()) << "a phone without its token waits";
 }
 
 } // namespace

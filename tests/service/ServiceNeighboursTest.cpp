@@ -9,7 +9,10 @@
 #include "platform/foundation/WallClock.h"
 #include "server/ReplayGuard.h"
 #include "server/ServiceContext.h"
+#include "server/ServiceSecrets.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,11 +53,25 @@ protected:
             bodyOf(formPost(service_->port("usercentre"), "/educloud_yl/api/clicentApi/terminal", fields, from)),
             nullptr, false);
     }
-    Json signInFrom(const std::string& from, const std::string& login, const std::string& password)
+    // A user-centre command from `from`, without a session.
+    Json centreFrom(
+        const std::string& from, const std::string& command, const platform::FormFields& parameters)
     {
-        return commandFrom(from, "login2",
-            {{"username", login}, {"password", QLNEncrypt::QLNmd5(password)}, {"classid", "0"},
-                {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}});
+        const auto fields = *ServiceEnvelope::userCenterFields(command, parameters, std::string(), true);
+        return Json::parse(bodyOf(formPost(service_->port("usercentre"),
+                               "/educloud_yl/api/clicentApi/terminal", fields, from)),
+            nullptr, false);
+    }
+    // "login2" from `from`, naming the phone by `phone` when there is one.
+    Json signInFrom(const std::string& from, const std::string& login, const std::string& password,
+        const std::string& phone = {})
+    {
+        platform::FormFields fields{{"username", login}, {"password", QLNEncrypt::QLNmd5(password)},
+            {"classid", "0"}, {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""},
+            {"login_key", "1"}};
+        if (!phone.empty())
+            fields["phone_token"] = phone;
+        return commandFrom(from, "login2", fields);
     }
     // A wrong password of a made-up name from `from`, as the sign-in judges it
     // (the password check itself left out: a name of nobody has none).
@@ -209,6 +226,270 @@ TEST_F(ServiceNeighboursTest, WriteRatesKeepAFixedSizeEntryPerWriterWithABoundIn
     EXPECT_LE(quota.writers(), service::UsageQuota::kMaxWriters);
     EXPECT_LE(quota.writerBytes(), service::UsageQuota::kMaxWriters * 32u) << "fixed-size, whatever the name";
     EXPECT_TRUE(quota.chargeWrite(spender).has_value()) << "the spender is still held";
+}
+
+// How long a refusal says to wait (0: no wait, judged).
+double waitOf(const Json& reply)
+{
+    const std::string desc = platform::jsonText(reply, "desc") + platform::jsonText(reply, "msg");
+    const size_t at = desc.find("请");
+    if (desc.find("秒后再试") == std::string::npos || at == std::string::npos)
+        return 0;
+    return std::atof(desc.c_str() + at + std::string("请").size());
+}
+
+// A phone's sign-in road to one account: the terminal's "login2" of parent01,
+// the user centre's "login" of parent01's internet account; the reset by a
+// verification code sent to the account's number.
+struct PhoneRoad {
+    const char* name;
+    std::string account; // the key its verification codes are kept under
+    std::function<Json(const std::string& from, const std::string& password, const std::string& phone)>
+        signIn;
+    std::function<bool(const Json&)> signedIn;
+    std::function<std::string(const Json&)> phoneOf; // the phone token a reply hands back
+    std::function<Json(const std::string& from)> requestCode;
+    std::function<Json(const std::string& from, const std::string& code, const std::string& password,
+        const std::string& phone)>
+        reset;
+};
+
+class ServicePhoneTokensTest : public ServiceNeighboursTest {
+protected:
+    std::vector<PhoneRoad> roads()
+    {
+        const auto net = service_->context().store.queryOne(
+            "SELECT id FROM net_accounts WHERE phone = ?", {std::string("13900000011")});
+        EXPECT_TRUE(net.has_value());
+        const std::string netAccount = "net:" + std::to_string(net ? service::number(*net, 0) : 0);
+        const auto dataOf = [](const Json& reply) {
+            return reply.is_object() && reply.contains("data") && reply["data"].is_object() ? reply["data"]
+                                                                                            : Json::object();
+        };
+        return {
+            {"the terminal", "user:3001",
+                [this](const std::string& from, const std::string& password, const std::string& phone) {
+                    return signInFrom(from, "parent01", password, phone);
+                },
+                [](const Json& reply) { return platform::jsonInt(reply, "result") == 1; },
+                [](const Json& reply) { return platform::jsonText(reply, "phone_token"); },
+                [this](const std::string& from) {
+                    return commandFrom(from, "getdentify", {{"username", "parent01"}});
+                },
+                [this](const std::string& from, const std::string& code, const std::string& password,
+                    const std::string& phone) {
+                    platform::FormFields fields{{"username", "parent01"}, {"usertype", "3"},
+                        {"dentify", code}, {"newpassword", *QLNEncrypt::encodeDES(password)}};
+                    if (!phone.empty())
+                        fields["phone_token"] = phone;
+                    return commandFrom(from, "send_pwd", fields);
+                }},
+            {"the user centre", netAccount,
+                [this](const std::string& from, const std::string& password, const std::string& phone) {
+                    platform::FormFields fields{
+                        {"account", "13900000011"}, {"password", QLNEncrypt::QLNmd5(password)}};
+                    if (!phone.empty())
+                        fields["phone_token"] = phone;
+                    return centreFrom(from, "login", fields);
+                },
+                [](const Json& reply) { return platform::jsonInt(reply, "ret") == 1; },
+                [dataOf](const Json& reply) { return platform::jsonText(dataOf(reply), "phone_token"); },
+                [this](const std::string& from) {
+                    return centreFrom(from, "sendSMSCode", {{"account", "13900000011"}, {"smsType", "3"}});
+                },
+                [this](const std::string& from, const std::string& code, const std::string& password,
+                    const std::string& phone) {
+                    platform::FormFields fields{{"account", "13900000011"},
+                        {"password", QLNEncrypt::QLNmd5(password)}, {"smsCode", code}};
+                    if (!phone.empty())
+                        fields["phone_token"] = phone;
+                    return centreFrom(from, "resetPassword", fields);
+                }},
+        };
+    }
+    // The code the account's number received (the console's SMS).
+    std::string liveCode(const std::string& account)
+    {
+        auto row
+            = service_->context().store.queryOne("SELECT code FROM sms_codes WHERE account = ?", {account});
+        return row ? service::text(*row, 0) : std::string();
+    }
+    // Each stranger sends wrong passwords while they are judged, until it is told
+    // to wait (eight at most); the longest wait any of them was told.
+    double strangersGuess(const PhoneRoad& road, const std::vector<std::string>& strangers, int& held)
+    {
+        double longest = 0;
+        for (const std::string& stranger : strangers)
+            for (int i = 0; i < 8; ++i) {
+                const Json reply = road.signIn(stranger, "guess" + std::to_string(++guesses_), "");
+                EXPECT_FALSE(road.signedIn(reply)) << reply.dump();
+                const double wait = waitOf(reply);
+                if (wait > 0) {
+                    ++held;
+                    longest = std::max(longest, wait);
+                    break;
+                }
+            }
+        return longest;
+    }
+    static std::vector<std::string> elsewhere(int count)
+    {
+        std::vector<std::string> addresses;
+        for (int i = 1; i <= count; ++i)
+            addresses.push_back("127.0.1." + std::to_string(i));
+        return addresses;
+    }
+    int guesses_ = 0;
+};
+
+// Strangers sending wrong passwords for parent01 whenever their wait has ended,
+// from the address parent01 signs in from (a school's or a carrier's NAT, a
+// shared home), from eleven others, or both: parent01's phone, named by the
+// token it was handed at its first sign-in, signs in every time, there and from
+// addresses it never used (mobile data), and the strangers are the ones slowed.
+TEST_F(ServicePhoneTokensTest, AParentsOwnPhoneSignsInWhateverStrangersSendForItsAccount)
+{
+    struct Attack {
+        const char* name;
+        std::vector<std::string> strangers;
+        bool ownerMoves; // the phone signs in from an address it never used, each time
+    };
+    std::vector<std::string> everywhere = elsewhere(11);
+    everywhere.push_back(kShared);
+    const Attack attacks[] = {
+        {"a stranger at the parent's own address", {kShared}, false},
+        {"strangers at eleven other addresses", elsewhere(11), true},
+        {"strangers there and elsewhere", everywhere, true},
+    };
+    for (const PhoneRoad& road : roads()) {
+        SCOPED_TRACE(road.name);
+        const Json first = road.signIn(kShared, "123456", "");
+        ASSERT_TRUE(road.signedIn(first)) << first.dump();
+        const std::string phone = road.phoneOf(first);
+        ASSERT_FALSE(phone.empty()) << "the phone is handed its token: " << first.dump();
+        int fresh = 0;
+        for (const Attack& attack : attacks) {
+            SCOPED_TRACE(attack.name);
+            int held = 0, signedIn = 0;
+            constexpr int kRounds = 24;
+            for (int round = 0; round < kRounds; ++round) {
+                const double wait = strangersGuess(road, attack.strangers, held);
+                const std::string from = attack.ownerMoves ? "127.0.2." + std::to_string(++fresh) : kShared;
+                const Json owner = road.signIn(from, "123456", phone);
+                if (road.signedIn(owner)) {
+                    ++signedIn;
+                    EXPECT_EQ(road.phoneOf(owner), phone) << "a known phone keeps its token";
+                } else {
+                    ADD_FAILURE() << "round " << round << " from " << from << ": " << owner.dump();
+                }
+                // The strangers' next tries come as their waits end.
+                platform::WallClock::set(platform::WallClock::now() + wait);
+            }
+            EXPECT_EQ(signedIn, kRounds);
+            EXPECT_GT(held, 0) << "the strangers are slowed";
+            // Their waits have ended: each is judged once more, then waits again.
+            int heldAfter = 0;
+            strangersGuess(road, attack.strangers, heldAfter);
+            EXPECT_EQ(heldAfter, static_cast<int>(attack.strangers.size()))
+                << "each stranger waits at the end";
+        }
+    }
+}
+
+// Only a token the service handed to a phone of the account counts: another
+// account's, a made-up one, one altered or too long is no token, and the sign-in
+// with it is held as any other is. A phone's own wrong passwords slow that phone
+// (a token taken from a phone guesses no faster than an address), and the
+// service keeps only the token's digest.
+TEST_F(ServicePhoneTokensTest, ATokenOfAnotherAccountOrAMadeUpOneCountsForNothing)
+{
+    const Json own = signInFrom(kShared, "parent01", "123456");
+    const std::string phone = platform::jsonText(own, "phone_token");
+    ASSERT_FALSE(phone.empty()) << own.dump();
+    const std::string other
+        = platform::jsonText(signInFrom("127.0.3.1", "parent02", "123456"), "phone_token");
+    ASSERT_FALSE(other.empty());
+    ASSERT_NE(other, phone) << "another phone, another token";
+    const PhoneRoad road = roads().front();
+    int held = 0;
+    strangersGuess(road, {kShared}, held);
+    ASSERT_GT(held, 0);
+    std::string altered = phone;
+    altered[0] = altered[0] == 'a' ? 'b' : 'a';
+    const struct {
+        const char* name;
+        std::string token;
+    } tokens[] = {
+        {"another account's", other},
+        {"made up", std::string(64, 'a')},
+        {"altered", altered},
+        {"too long", phone + std::string(200, '0')},
+    };
+    for (const auto& token : tokens) {
+        SCOPED_TRACE(token.name);
+        const Json reply = signInFrom(kShared, "parent01", "123456", token.token);
+        EXPECT_GT(waitOf(reply), 0) << reply.dump();
+    }
+    EXPECT_EQ(platform::jsonInt(signInFrom(kShared, "parent01", "123456", phone), "result"), 1);
+
+    // The phone's own guesses: five free, then it waits, whatever others do.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(
+            platform::jsonText(signInFrom(kShared, "parent01", "guess", phone), "desc"), "用户名或密码错误");
+    const Json waiting = signInFrom(kShared, "parent01", "123456", phone);
+    EXPECT_GT(waitOf(waiting), 0) << waiting.dump();
+    platform::WallClock::set(platform::WallClock::now() + waitOf(waiting));
+    EXPECT_EQ(platform::jsonInt(signInFrom(kShared, "parent01", "123456", phone), "result"), 1);
+    EXPECT_EQ(platform::jsonInt(signInFrom("127.0.3.1", "parent02", "123456", other), "result"), 1)
+        << "the other phone was never slowed by this one";
+
+    auto& store = service_->context().store;
+    const auto kept = [&](const std::string& digest) {
+        return store
+            .queryOne("SELECT 1 FROM phone_tokens WHERE account = ? AND digest = ?",
+                {std::string("user:3001"), digest})
+            .has_value();
+    };
+    EXPECT_FALSE(kept(phone)) << "the token itself is never kept";
+    EXPECT_TRUE(kept(service::ServiceSecrets::tokenDigest(phone)));
+}
+
+// A new phone whose sign-in strangers hold back (at its address and from
+// elsewhere) gets in by the verification code sent to the account's number:
+// the reset that code allows hands the phone its token, and from then on it
+// signs in whatever the strangers go on sending.
+TEST_F(ServicePhoneTokensTest, ANewPhoneHeldBackGetsInByTheVerificationCodeAndIsThenKnown)
+{
+    std::vector<std::string> strangers = elsewhere(11);
+    strangers.push_back(kShared);
+    for (const PhoneRoad& road : roads()) {
+        SCOPED_TRACE(road.name);
+        int held = 0;
+        strangersGuess(road, strangers, held);
+        ASSERT_GT(held, 0);
+        const Json there = road.signIn(kShared, "123456", "");
+        EXPECT_GT(waitOf(there), 0) << "held back at the strangers' address: " << there.dump();
+        const Json fresh = road.signIn("127.0.4.1", "123456", "");
+        EXPECT_GT(waitOf(fresh), 0) << "and anywhere it never signed in: " << fresh.dump();
+
+        const Json asked = road.requestCode(kShared);
+        ASSERT_EQ(waitOf(asked), 0) << asked.dump();
+        const std::string code = liveCode(road.account);
+        ASSERT_EQ(code.size(), 6u);
+        const Json reset = road.reset(kShared, code, "654321", "");
+        const std::string phone = road.phoneOf(reset);
+        ASSERT_FALSE(phone.empty()) << "the phone that entered the code is known: " << reset.dump();
+
+        for (int round = 0; round < 6; ++round) {
+            const double wait = strangersGuess(road, strangers, held);
+            for (const std::string& from : {std::string(kShared), "127.0.4." + std::to_string(round + 2)}) {
+                const Json owner = road.signIn(from, "654321", phone);
+                EXPECT_TRUE(road.signedIn(owner))
+                    << "round " << round << " from " << from << ": " << owner.dump();
+            }
+            platform::WallClock::set(platform::WallClock::now() + wait);
+        }
+    }
 }
 
 } // namespace

@@ -225,9 +225,7 @@ int main(int argc, char** argv)
         holdings += "envelopeUsers=" + std::to_string(context.envelopes.users()) + "\n";
         holdings += "envelopeBytes=" + std::to_string(context.envelopes.keptBytes()) + "\n";
         size_t guessKeys = 0;
-        for (auto* limiter : {&context.signInsByAccount, &context.signInsByPair, &context.signInsByPeer,
-                 &context.codesByAccount, &context.codesByPeer, &context.registrationsByPeer,
-                 &context.registrationsByPhone})
+        for (auto* limiter : context.guessLimiters())
             guessKeys += limiter->keys();
         holdings += "guessKeys=" + std::to_string(guessKeys) + "\n";
         holdings += "lineSubjects=" + std::to_string(context.lineRate.subjects()) + "\n";

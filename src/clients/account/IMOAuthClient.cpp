@@ -2,6 +2,7 @@
 
 #include "core/ImageUtility.h"
 #include "core/LoginerUtil.h"
+#include "core/PhoneToken.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
 #include "platform/net/MultipartFormData.h"
@@ -30,7 +31,10 @@ IMOAuthClient::Ptr IMOAuthClient::signIn(
     refreshBaseURL();
     const std::string path
         = ServerConfig::entry(ServerConfig::kIMOAuthPath) + "?" + platform::URLEncoding::queryString(grant);
-    return call<IMOAuthToken>(requestWithMethod("POST", path, {}), std::move(done));
+    // The phone the service knows, in the body (an address is logged where a body is not).
+    platform::FormFields phone;
+    PhoneToken::addTo(phone);
+    return call<IMOAuthToken>(requestWithMethod("POST", path, phone), std::move(done));
 }
 
 IMOAuthClient::Ptr IMOAuthClient::signIn2(

@@ -1,5 +1,7 @@
 #include "clients/account/OAuthClient.h"
 
+#include "core/PhoneToken.h"
+
 #include "core/QLNEncrypt.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
@@ -39,6 +41,9 @@ platform::FormFields oauthSignInFields(const std::string& loginName, const std::
     fields["username"] = loginName;
     fields["password"] = QLNEncrypt::QLNmd5(password); // upper-case already
     fields["classid"] = "0";
+    // A phone the service knows signs in under its own count, whatever strangers
+    // send for the account (a change from the protocol's form).
+    PhoneToken::addTo(fields);
     return fields;
 }
 
@@ -90,6 +95,9 @@ OAuthClient::Ptr OAuthClient::signIn_other(
         [reply, done = std::move(done)](ServiceResult<UserInfo> result) {
             if (result && reply->is_object())
                 SNUser::storeUser(*reply);
+            // The phone's, whoever is signed in by the time the reply lands.
+            if (result)
+                PhoneToken::keepFrom(*reply);
             if (done)
                 done(std::move(result));
         },

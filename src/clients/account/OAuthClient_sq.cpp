@@ -1,5 +1,6 @@
 #include "clients/account/OAuthClient_sq.h"
 
+#include "core/PhoneToken.h"
 #include "core/ServerConfig.h"
 
 namespace hs {
@@ -26,7 +27,10 @@ OAuthClient_sq::Ptr OAuthClient_sq::signIn(
     refreshBaseURL();
     const std::string path = ServerConfig::entry(ServerConfig::kPartnerOAuthPath) + "?"
         + platform::URLEncoding::queryString(grant);
-    return call<OAuthToken_sq>(requestWithMethod("POST", path, {}), std::move(done));
+    // The phone the service knows, in the body (an address is logged where a body is not).
+    platform::FormFields phone;
+    PhoneToken::addTo(phone);
+    return call<OAuthToken_sq>(requestWithMethod("POST", path, phone), std::move(done));
 }
 
 } // namespace hs

@@ -1,5 +1,7 @@
 #include "clients/account/OAuthClient_yunling.h"
 
+#include "core/PhoneToken.h"
+
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
@@ -37,6 +39,18 @@ std::string yunlingStoredUserId()
     return platform::UserDefaults::standard().stringForKey("user_id");
 }
 
+// `done`, after the phone's token the reply hands back is kept (the phone's,
+// whoever is signed in by the time the reply lands).
+OAuthClient_yunling::Done keepingPhoneToken(OAuthClient_yunling::Done done)
+{
+    return [done = std::move(done)](ServiceResult<Json> result) {
+        if (result)
+            PhoneToken::keepFrom(result.value());
+        if (done)
+            done(std::move(result));
+    };
+}
+
 } // namespace
 
 OAuthClient_yunling& OAuthClient_yunling::sharedClient()
@@ -67,10 +81,10 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::signIn_login(
 OAuthClient_yunling::Ptr OAuthClient_yunling::signIn_login_NO_MD5(
     const std::string& account, const std::string& passwordDigest, Done done)
 {
-    return post("login",
-        {{"account", account}, {"password", passwordDigest},
-            {"phone_model", platform::Device::currentDevice().model()}},
-        "", false, std::move(done));
+    platform::FormFields fields{{"account", account}, {"password", passwordDigest},
+        {"phone_model", platform::Device::currentDevice().model()}};
+    PhoneToken::addTo(fields);
+    return post("login", std::move(fields), "", false, keepingPhoneToken(std::move(done)));
 }
 
 OAuthClient_yunling::Ptr OAuthClient_yunling::getVerifCode(const std::string& account, Done done)
@@ -86,9 +100,11 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::getRegistVerifCode(const std::stri
 OAuthClient_yunling::Ptr OAuthClient_yunling::findPass(
     const std::string& account, const std::string& password, const std::string& smsCode, Done done)
 {
-    return post("resetPassword",
-        {{"account", account}, {"password", QLNEncrypt::QLNmd5(password)}, {"smsCode", smsCode}}, "", false,
-        std::move(done));
+    platform::FormFields fields{
+        {"account", account}, {"password", QLNEncrypt::QLNmd5(password)}, {"smsCode", smsCode}};
+    PhoneToken::addTo(fields);
+    // The code came to the account's number: this phone is the owner's.
+    return post("resetPassword", std::move(fields), "", false, keepingPhoneToken(std::move(done)));
 }
 
 OAuthClient_yunling::Ptr OAuthClient_yunling::registFindPass(

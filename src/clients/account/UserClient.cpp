@@ -1,7 +1,10 @@
 #include "clients/account/UserClient.h"
 
+#include "core/PhoneToken.h"
+
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
 #include <memory>
@@ -47,17 +50,30 @@ UserClient::Ptr UserClient::sendPassword(const std::string& loginName, const std
     auto cipher = QLNEncrypt::encodeDES(newPassword);
     if (!cipher)
         return failCall(std::move(done), "The password could not be enciphered.");
+    platform::FormFields fields{
+        {"username", loginName}, {"usertype", userType}, {"dentify", code}, {"newpassword", *cipher}};
+    PhoneToken::addTo(fields);
+    // The raw reply is kept beside the record for the phone's token it hands back.
+    auto reply = std::make_shared<platform::Json>();
+    ReplyReader<ResultMsg> reader = [reply](const platform::Json& value) -> std::optional<ResultMsg> {
+        *reply = value;
+        return ResultMsg::fromDict(value);
+    };
     return call<ResultMsg>(
-        Command::service("send_pwd",
-            {{"username", loginName}, {"usertype", userType}, {"dentify", code}, {"newpassword", *cipher}}),
-        ResultCheck::None, [done = std::move(done)](ServiceResult<ResultMsg> result) {
-            if (result)
+        Command::service("send_pwd", std::move(fields)), ResultCheck::None,
+        [reply, done = std::move(done)](ServiceResult<ResultMsg> result) {
+            if (result) {
                 platform::Log::line("result = " + platform::describe(result->result));
-            else
+                // The code came to the account's number: this phone is the owner's,
+                // and its sign-ins from now on are known.
+                PhoneToken::keepFrom(*reply);
+            } else {
                 platform::Log::line("set password failure,reason = " + result.error().netError.message);
+            }
             if (done)
                 done(std::move(result));
-        });
+        },
+        std::move(reader));
 }
 
 UserClient::Ptr UserClient::setpwd(const std::string& oldPassword, const std::string& newPassword, Done done)

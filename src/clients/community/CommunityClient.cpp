@@ -1,8 +1,11 @@
 #include "clients/community/CommunityClient.h"
 
+#include "clients/resources/LearnResourceListModel.h"
+#include "clients/resources/ResourceDetailModel.h"
 #include "core/CommunityAccessToken.h"
 #include "core/CommunitySigning.h"
 #include "core/JSonHelper.h"
+#include "core/PhoneToken.h"
 #include "core/QueryText.h"
 #include "core/ServerConfig.h"
 #include "core/ServiceEnvelope.h"
@@ -12,8 +15,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/MultipartFormData.h"
 #include "platform/ui/Image.h"
-#include "clients/resources/LearnResourceListModel.h"
-#include "clients/resources/ResourceDetailModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -198,13 +199,16 @@ void CommunityClient::endSession()
 CommunityClient::Ptr CommunityClient::signIn(const std::string& loginName, const std::string& password,
     const std::string& usertype, Done<CommunityUserInfo> done)
 {
-    const FormFields grant = {{"username", loginName}, {"password", password},
+    FormFields grant = {{"username", loginName}, {"password", password},
         {"client_secret", ServerConfig::entry(ServerConfig::kCommunityClientSecret)},
         {"client_id", ServerConfig::entry(ServerConfig::kCommunityClientId)},
         {"grant_type", ServerConfig::entry(ServerConfig::kOAuthGrantType)}, {"user_type", usertype}};
     // The platform reads the grant from the query as well as from the body.
     const std::string path = ServerConfig::entry(ServerConfig::kCommunityOAuthPath) + "?&"
         + QueryText::getAsQueryParams(communityDict(grant));
+    // The phone the service knows (in the body alone: an address is logged where a
+    // body is not), so that strangers guessing the password never hold it back.
+    PhoneToken::addTo(grant);
     return files_->call<Json>(Command::plain("POST", path, grant), ResultCheck::None,
         [done = std::move(done), generation = sessionGeneration_](ServiceResult<Json> reply) {
             CommunityClient& client = sharedClient();

@@ -48,7 +48,8 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
                 user = findUserByAnyId(context.store, userName);
                 return user ? std::optional(userOwner(number(*user, kUserId))) : std::nullopt;
             },
-            [&] { return userPasswordMatches(user, request.field("password")); }, "用户名或密码错误"))
+            [&] { return userPasswordMatches(user, request.field("password")); }, "用户名或密码错误",
+            request.field("phone_token")))
         return error("invalid_grant", *refusal, 400);
     const std::string token = context.store.issueToken(kind, number(*user, kUserId));
     return ServiceReply::json({{"access_token", token}, {"refresh_token", ServiceSecrets::randomHex(16)},

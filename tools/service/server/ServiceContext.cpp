@@ -200,12 +200,17 @@ void ServiceContext::logRated(const std::string& kind, const std::string& line, 
 
 ServiceContext::ServiceContext()
 {
-    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPair, &signInsByPeer, &codesByAccount, &codesByPeer,
-             &registrationsByPeer, &registrationsByPhone})
+    for (GuessLimiter* limiter : guessLimiters())
         limiter->setSchedule(&sweepSchedule);
     envelopes.setSchedule(&sweepSchedule);
     quota.setSchedule(&sweepSchedule);
     lineRate.setSchedule(&sweepSchedule);
+}
+
+std::vector<GuessLimiter*> ServiceContext::guessLimiters()
+{
+    return {&signInsByAccount, &signInsByPair, &signInsByPhone, &signInsByPeer, &codesByAccount, &codesByPeer,
+        &registrationsByPeer, &registrationsByPhone};
 }
 
 std::optional<double> ServiceContext::sweep()
@@ -219,8 +224,7 @@ std::optional<double> ServiceContext::sweep()
     for (const std::string& line : lineRate.sweep(now))
         log(line);
     earlier(lineRate.nextDue());
-    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPair, &signInsByPeer, &codesByAccount, &codesByPeer,
-             &registrationsByPeer, &registrationsByPhone})
+    for (GuessLimiter* limiter : guessLimiters())
         earlier(limiter->sweep());
     earlier(quota.sweep());
     return next;
@@ -349,9 +353,30 @@ std::string tokenOwner(ServiceStore& store, const std::string& token)
     return account ? netKey(holder->second) : userOwner(holder->second);
 }
 
+std::string phoneTokenAfterProof(ServiceContext& context, const std::string& account, const std::string& sent)
+{
+    auto& store = context.store;
+    const bool fits = !sent.empty() && sent.size() <= kMaxPhoneToken;
+    const bool known = fits
+        && store.queryOne("SELECT 1 FROM phone_tokens WHERE digest = ?", {ServiceSecrets::tokenDigest(sent)})
+               .has_value();
+    const std::string token = known ? sent : ServiceSecrets::randomHex(32);
+    const double now = platform::WallClock::now();
+    store.transaction([&] {
+        store.query("INSERT OR REPLACE INTO phone_tokens(digest, account, used_at) VALUES(?, ?, ?)",
+            {ServiceSecrets::tokenDigest(token), account, now});
+        store.query("DELETE FROM phone_tokens WHERE account = ? AND digest NOT IN (SELECT digest FROM "
+                    "phone_tokens WHERE account = ? ORDER BY used_at DESC LIMIT ?)",
+            {account, account, kPhonesPerAccount});
+        store.query("DELETE FROM phone_tokens WHERE used_at < ?", {now - kPhoneDays * 86400});
+        return true;
+    });
+    return token;
+}
+
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
     const std::string& peer, const std::function<std::optional<std::string>()>& find,
-    const std::function<bool()>& matches, const std::string& wrong)
+    const std::function<bool()>& matches, const std::string& wrong, const std::string& phoneToken)
 {
     const std::string address = "peer:" + peer;
     const auto heldBack = [&](double wait, const std::string& who, const LineSubjects& subjects) {
@@ -375,6 +400,49 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     // Named per account and per address, so a flood of made-up names never hides
     // the lines of a real account.
     const LineSubjects subjects{account, peer};
+    const auto rememberAddress = [&] {
+        // An account keeps the addresses it signed in from for 90 days, its newest 32.
+        const double now = platform::WallClock::now();
+        context.store.transaction([&] {
+            context.store.query("INSERT OR REPLACE INTO sign_in_addresses(account, address, used_at) "
+                                "VALUES(?, ?, ?)",
+                {account, peer, now});
+            context.store.query(
+                "DELETE FROM sign_in_addresses WHERE account = ? AND address NOT IN (SELECT "
+                "address FROM sign_in_addresses WHERE account = ? ORDER BY used_at DESC LIMIT 32)",
+                {account, account});
+            context.store.query("DELETE FROM sign_in_addresses WHERE used_at < ?", {now - 90 * 86400.0});
+            return true;
+        });
+    };
+    // A phone the account knows is told from a stranger by its token, not by its
+    // address: a stranger behind the same address (a school's or a carrier's NAT,
+    // a shared home) or anywhere else, whatever it sends without that token,
+    // never slows it. Its own wrong passwords slow it alone (a token taken from a
+    // phone guesses no faster than one address); a token of another account, or
+    // one made up, is no token.
+    if (!phoneToken.empty() && phoneToken.size() <= kMaxPhoneToken) {
+        const std::string digest = ServiceSecrets::tokenDigest(phoneToken);
+        if (context.store
+                .queryOne("SELECT 1 FROM phone_tokens WHERE digest = ? AND account = ? AND used_at >= ?",
+                    {digest, account, platform::WallClock::now() - kPhoneDays * 86400})
+                .has_value()) {
+            const std::string phone = digest + "@" + account;
+            const auto byPhone = context.signInsByPhone.take(phone);
+            if (byPhone.refused())
+                return heldBack(byPhone.wait, account + " by its phone", subjects);
+            if (matches()) {
+                // The counts of callers without the token stay theirs: the owner
+                // signing in gives a stranger beside it no free failures.
+                context.signInsByPhone.succeeded(phone);
+                rememberAddress();
+                return std::nullopt;
+            }
+            context.logRated(
+                "wrong password", "wrong password for " + account + " by its phone from " + peer, subjects);
+            return wrong;
+        }
+    }
     // The delay slows the guesser, not the owner: each (account, address) waits
     // for its own failures, and the account's failures hold back only addresses
     // that never signed in to it, so strangers elsewhere cannot lock the owner
@@ -402,19 +470,7 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
         // that one good account does not reset a guesser's count.
         context.signInsByAccount.succeeded(account);
         context.signInsByPair.succeeded(pair);
-        // An account keeps the addresses it signed in from for 90 days, its newest 32.
-        const double now = platform::WallClock::now();
-        context.store.transaction([&] {
-            context.store.query("INSERT OR REPLACE INTO sign_in_addresses(account, address, used_at) "
-                                "VALUES(?, ?, ?)",
-                {account, peer, now});
-            context.store.query(
-                "DELETE FROM sign_in_addresses WHERE account = ? AND address NOT IN (SELECT "
-                "address FROM sign_in_addresses WHERE account = ? ORDER BY used_at DESC LIMIT 32)",
-                {account, account});
-            context.store.query("DELETE FROM sign_in_addresses WHERE used_at < ?", {now - 90 * 86400.0});
-            return true;
-        });
+        rememberAddress();
         return std::nullopt;
     }
     // Counted when it was taken; the address counts it too, without holding it.

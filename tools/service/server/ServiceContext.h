@@ -193,6 +193,10 @@ struct ServiceContext {
     // there (codeRequestRefusal).
     GuessLimiter signInsByAccount{{5, 2, 900, 3600}};
     GuessLimiter signInsByPair{{5, 2, 900, 3600}};
+    // A phone that names a token of the account it signs in to (a phone that
+    // signed in to it before, or proved its verification code) counts its own
+    // wrong passwords, on the same schedule, and nothing else holds it back.
+    GuessLimiter signInsByPhone{{5, 2, 900, 3600}};
     GuessLimiter signInsByPeer{{100, 1, 60, 3600}};
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
     GuessLimiter codesByPeer{{100, 1, 60, 3600}};
@@ -202,6 +206,8 @@ struct ServiceContext {
     // then waits a minute, twice as long each time, up to an hour.
     GuessLimiter registrationsByPeer{{30, 60, 3600, 86400}};
     GuessLimiter registrationsByPhone{{3, 86400, 86400, 86400}};
+    // Every guess limiter above, for the sweep and the holdings.
+    std::vector<GuessLimiter*> guessLimiters();
     ReplayGuard envelopes;
     UsageQuota quota;
 
@@ -256,11 +262,25 @@ bool accountNameFits(const std::string& name);
 // under the sign-in limits. `find` gives the key of the account the name finds
 // ("user:2001", "net:7"), so that every spelling of one account (login name,
 // phone number, id) counts against it once; a name that finds none keeps
-// nothing of its own, its failures counted for the address alone. `matches` runs only when the attempt may be made now. Nothing when it
-// matched; else the refusal: `wrong`, or how long to wait.
+// nothing of its own, its failures counted for the address alone. `matches` runs only when the attempt may be
+// made now. Nothing when it matched; else the refusal: `wrong`, or how long to wait. `phoneToken` is the
+// token the client's phone keeps ("phone_token"): one bound to the account found
+// puts the attempt under the phone's own count alone (signInsByPhone), out of
+// reach of what strangers send for the account; any other counts for nothing.
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
     const std::string& peer, const std::function<std::optional<std::string>()>& find,
-    const std::function<bool()>& matches, const std::string& wrong);
+    const std::function<bool()>& matches, const std::string& wrong, const std::string& phoneToken = {});
+// The longest phone token a client may send; a longer one is no token.
+constexpr size_t kMaxPhoneToken = 128;
+// After a phone proved itself for `account` (a right password, a verification
+// code): the token it is known by from now on, to hand back in the reply. The
+// token it sent when that one is known to the service (bound to this or another
+// account: it is one phone), else a new one. Only the token's digest is kept,
+// the newest kPhonesPerAccount per account, each for kPhoneDays after its last use.
+std::string phoneTokenAfterProof(
+    ServiceContext& context, const std::string& account, const std::string& sent);
+constexpr int kPhonesPerAccount = 32;
+constexpr double kPhoneDays = 90;
 // The key of an internet account, as userOwner() is a service user's.
 std::string netKey(long long netId);
 // The owner of a live token of any kind (userOwner, or netKey for the user

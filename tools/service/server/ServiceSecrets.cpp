@@ -38,6 +38,14 @@ std::string ServiceSecrets::randomHex(size_t bytes)
     return platform::Hex::encode(raw);
 }
 
+std::string ServiceSecrets::tokenDigest(const std::string& token)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(token.data(), token.size(), out, &length, EVP_sha256(), nullptr);
+    return platform::Hex::encode(std::string(reinterpret_cast<char*>(out), length));
+}
+
 std::string ServiceSecrets::hashPassword(const std::string& text)
 {
     const std::string salt = randomHex(16);

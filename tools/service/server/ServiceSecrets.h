@@ -15,6 +15,9 @@ public:
     bool load(const std::string& keyFile, std::string& error);
 
     static std::string randomHex(size_t bytes);
+    // SHA-256 of a random token the service handed out (hexadecimal): what it keeps
+    // of a token that must prove itself later, so the stored table proves nothing.
+    static std::string tokenDigest(const std::string& token);
     // "salt$hash" of the text.
     static std::string hashPassword(const std::string& text);
     static bool checkPassword(const std::string& stored, const std::string& text);

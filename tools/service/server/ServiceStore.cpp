@@ -85,6 +85,9 @@ CREATE INDEX IF NOT EXISTS chat_messages_by_recipient ON chat_messages(recipient
 CREATE TABLE IF NOT EXISTS chat_frames(id INTEGER PRIMARY KEY, frame TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sign_in_addresses(account TEXT NOT NULL, address TEXT NOT NULL,
   PRIMARY KEY(account, address));
+CREATE TABLE IF NOT EXISTS phone_tokens(digest TEXT NOT NULL, account TEXT NOT NULL, used_at REAL NOT NULL,
+  PRIMARY KEY(digest, account));
+CREATE INDEX IF NOT EXISTS phone_tokens_account ON phone_tokens(account, used_at);
 CREATE TABLE IF NOT EXISTS usage_quota(owner TEXT PRIMARY KEY, day INTEGER NOT NULL, bytes INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL,
   position INTEGER);

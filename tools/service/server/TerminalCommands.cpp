@@ -92,10 +92,15 @@ Json signIn(ServiceContext& context, const CommandCall& call)
                 user = findUser(context.store, "login_name", call.field("username"));
                 return user ? std::optional(userOwner(number(*user, kUserId))) : std::nullopt;
             },
-            [&] { return userPasswordMatches(user, call.field("password")); }, "用户名或密码错误"))
+            [&] { return userPasswordMatches(user, call.field("password")); }, "用户名或密码错误",
+            call.field("phone_token")))
         return {{"result", 0}, {"desc", *refusal}};
-    const std::string token = context.store.issueToken("terminal", number(*user, kUserId));
-    return userRecord(context.store, *user, token);
+    const long long id = number(*user, kUserId);
+    const std::string token = context.store.issueToken("terminal", id);
+    Json record = userRecord(context.store, *user, token);
+    // The phone is known from now on: its next sign-ins name it.
+    record["phone_token"] = phoneTokenAfterProof(context, userOwner(id), call.field("phone_token"));
+    return record;
 }
 
 // Whether a box of the category lists the letters between parents and
@@ -421,10 +426,16 @@ void addTerminalCommands(CommandServer& server)
             auto user = accountNameFits(name) ? findUser(context.store, "login_name", name) : std::nullopt;
             if (!user)
                 return {{"result", 0}, {"desc", "验证码错误"}};
-            if (auto refusal
-                = useVerificationCode(context, userOwner(number(*user, kUserId)), call.field("dentify")))
+            const std::string account = userOwner(number(*user, kUserId));
+            if (auto refusal = useVerificationCode(context, account, call.field("dentify")))
                 return {{"result", 0}, {"desc", *refusal}};
-            return setPassword(context, call, number(*user, kUserId), call.field("newpassword"));
+            Json reply = setPassword(context, call, number(*user, kUserId), call.field("newpassword"));
+            // The code came to the account's own phone number: the phone that
+            // entered it is the owner's, and is known from now on, so a stranger
+            // guessing at the account cannot hold back its sign-in.
+            if (reply.value("result", 0) == 1)
+                reply["phone_token"] = phoneTokenAfterProof(context, account, call.field("phone_token"));
+            return reply;
         },
         true);
     server.on("sendmsg", sendMessage);

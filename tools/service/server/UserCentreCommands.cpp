@@ -310,11 +310,14 @@ void addUserCentreCommands(CommandServer& server)
                     return account ? std::optional(netKey(number(*account, kNetId))) : std::nullopt;
                 },
                 [&] { return account && storedPasswordIs(context, *account, call.field("password")); },
-                "账号或密码错误"))
+                "账号或密码错误", call.field("phone_token")))
             return refused(*refusal);
+        const std::string key = netKey(number(*account, kNetId));
         const std::string token = context.store.issueToken("ucenter", number(*account, kNetId));
-        return ok({{"token", token}, {"userId", number(*account, kNetId)},
-            {"userType", number(*account, kNetType)}});
+        // The phone is known from now on: its next sign-ins name it.
+        return ok(
+            {{"token", token}, {"userId", number(*account, kNetId)}, {"userType", number(*account, kNetType)},
+                {"phone_token", phoneTokenAfterProof(context, key, call.field("phone_token"))}});
     };
     server.on("login", signIn);
     server.on("sendSMSCode", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -343,13 +346,17 @@ void addUserCentreCommands(CommandServer& server)
             : std::nullopt;
         if (!account)
             return refused("该手机号未注册");
-        if (auto refusal = useVerificationCode(context, netKey(number(*account, kNetId)), call.field("smsCode")))
+        const std::string key = netKey(number(*account, kNetId));
+        if (auto refusal = useVerificationCode(context, key, call.field("smsCode")))
             return refused(*refusal);
         if (auto refusal
             = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
                 {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)}))
             return refused(*refusal);
-        return ok(Json::object(), "密码已重置");
+        // The code came to the account's own number: the phone that entered it is
+        // the owner's, known from now on (as at a sign-in).
+        return ok(
+            {{"phone_token", phoneTokenAfterProof(context, key, call.field("phone_token"))}}, "密码已重置");
     });
     server.on("register", [](ServiceContext& context, const CommandCall& call) -> Json {
         if (!accountNameFits(call.field("account")))
