@@ -1,15 +1,16 @@
 #include "platform/render/ControlPainter.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/render/Framesetter.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/RoundedRect.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AttachmentTextView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ProgressView.h"
-#include "platform/ui/AttachmentTextView.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -67,48 +68,76 @@ void drawTextField(cairo_t* cr, const TextField& field)
     }
     if (field.borderStyle() == TextBorderStyle::None && field.background())
         ImagePainter::draw(cr, field.background(), Rect(0, 0, w, h));
-    // The text goes between the side views a field shows (a left view is often a
-    // blank margin) and before the clear button.
-    const double inset = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
-    double left = inset, right = w - inset - (field.clearButton() ? 20 : 0);
-    if (const auto& view = field.leftView(); view && view->superview() == &field)
-        left = std::max(left, view->frame().maxX());
-    if (const auto& view = field.rightView(); view && view->superview() == &field)
-        right = std::min(right, view->frame().x());
-    const Rect area(left, 0, std::max(0.0, right - left), h);
-    std::string shown = field.text();
-    if (field.isSecureTextEntry()) {
-        std::string dots;
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80)
-                dots += "●";
-        shown = dots;
+    const Rect area = field.textRect();
+    if (!field.isEditing() || (field.text().empty() && field.markedText().empty())) {
+        // At rest a field shows its text's start; an empty one its placeholder.
+        if (field.text().empty())
+            oneLine(cr, field.placeholder(), field.placeholderFont().value_or(field.font()),
+                field.placeholderColor().value_or(kPlaceholder), field.textAlignment(), area);
+        else
+            oneLine(cr, field.displayText(), field.font(), field.textColor(), field.textAlignment(), area);
+    } else {
+        // Editing, the whole line shows, scrolled sideways to keep the caret in
+        // the text's room and cut at its edges.
+        const TextField::EditingLine line = field.editingLine();
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x(), 0, area.width(), h);
+        cairo_clip(cr);
+        TextPainter::drawText(cr,
+            TextBridge::plainText(
+                line.text, field.font(), field.textColor(), TextAlignment::Left, LineBreakMode::Clip),
+            {area.x() + line.x, 0, line.width + field.font().pointSize(), h}, 1);
+        if (line.markedTo > line.markedFrom) {
+            // What the input method composes is underlined until it is picked.
+            source(cr, field.textColor());
+            cairo_rectangle(cr, area.x() + line.markedFrom, h / 2 + field.font().pointSize() * 0.6,
+                line.markedTo - line.markedFrom, 1);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
     }
-    if (shown.empty())
-        oneLine(cr, field.placeholder(), field.placeholderFont().value_or(field.font()),
-            field.placeholderColor().value_or(kPlaceholder), field.textAlignment(), area);
-    else
-        oneLine(cr, shown, field.font(), field.textColor(), field.textAlignment(), area);
     if (field.isEditing()) {
-        // The caret after the text as it is aligned (the dots of a secure field
-        // count as the text), never through it.
-        cairo_set_source_rgba(cr, kTint.red(), kTint.green(), kTint.blue(), 1);
-        const double textWidth = std::min(area.width(), TextMeasure::measure(shown, field.font()).width);
-        double x = area.x() + textWidth + 1;
-        if (field.textAlignment() == TextAlignment::Center)
-            x = area.x() + (area.width() + textWidth) / 2 + 1;
-        else if (field.textAlignment() == TextAlignment::Right)
-            x = area.x() + area.width() - 2;
-        x = std::min(x, area.x() + area.width() - 2);
-        cairo_rectangle(cr, x, h / 2 - field.font().pointSize() * 0.6, 2, field.font().pointSize() * 1.2);
+        const Rect caret = field.caretRect();
+        source(cr, kTint);
+        cairo_rectangle(cr, caret.x(), caret.y(), caret.width(), caret.height());
         cairo_fill(cr);
     }
+}
+
+// What an input method composes in a text box, over the text at the caret
+// (moved in from the box's right edge when it would pass it): on the box's
+// background, underlined, with the input method's own cursor in it.
+void drawComposition(cairo_t* cr, const TextView& view)
+{
+    const Rect b = view.bounds();
+    const Rect caret = view.caretRect();
+    const std::string& marked = view.markedText();
+    const double width = TextMeasure::measure(marked, view.font()).width;
+    const double x = std::max(0.0, std::min(caret.x() - b.x(), b.width() - width - 3));
+    const double y = caret.y() - b.y();
+    // A see-through box (one over a picture) puts it on white.
+    const Color& background = view.backgroundColor();
+    source(cr, background.alpha() >= 1 ? background : Color::white());
+    cairo_rectangle(cr, x, y, width + 3, caret.height());
+    cairo_fill(cr);
+    TextPainter::drawText(cr,
+        TextBridge::plainText(
+            marked, view.font(), view.textColor(), TextAlignment::Left, LineBreakMode::Clip),
+        {x, y, width + view.font().pointSize(), caret.height()}, 1);
+    source(cr, view.textColor());
+    cairo_rectangle(cr, x, y + caret.height() - 1, width, 1);
+    cairo_fill(cr);
+    const double at = TextMeasure::measure(Utf16::substringTo(marked, view.markedCaret()), view.font()).width;
+    source(cr, kTint);
+    cairo_rectangle(cr, x + at, y, caret.width(), caret.height());
+    cairo_fill(cr);
 }
 
 void drawTextView(cairo_t* cr, const TextView& view)
 {
     const Rect b = view.bounds();
-    if (view.isEditing() && view.selectedRange().length == 0) {
+    const bool composing = view.isEditing() && !view.markedText().empty();
+    if (view.isEditing() && view.selectedRange().length == 0 && !composing) {
         // The caret where typing goes in, scrolled with the content.
         const Rect caret = view.caretRect();
         cairo_set_source_rgba(cr, kTint.red(), kTint.green(), kTint.blue(), 1);
@@ -152,6 +181,8 @@ void drawTextView(cairo_t* cr, const TextView& view)
             }
         }
     }
+    if (composing)
+        drawComposition(cr, view);
 }
 
 void drawSwitch(cairo_t* cr, const Switch& control)

@@ -1,10 +1,11 @@
 #include "platform/render/ScenarioRunner.h"
 
 #include "platform/foundation/AwaitedAnswers.h"
-#include "platform/foundation/WorkInFlight.h"
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TypeName.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/foundation/WorkInFlight.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/render/LayoutCheck.h"
 #include "platform/render/OverlayPainter.h"
@@ -458,13 +459,39 @@ bool ScenarioRunner::step(
         error = "\"" + args[0] + "\" is no key (left, right, up, down, home, end)";
         return false;
     }
+    if (command == "compose") {
+        // "compose TEXT [CURSOR]": what an input method composes shows at the
+        // caret (the cursor in it after CURSOR UTF-16 units, else at its end);
+        // "compose" alone ends it. A later "type" commits.
+        const std::string text = args.empty() ? std::string() : args[0];
+        double cursor = double(Utf16::length(text));
+        if (args.size() > 1 && (!toNumber(args[1], cursor) || cursor < 0)) {
+            error = "\"" + args[1] + "\" is not a place in the composition";
+            return false;
+        }
+        if (Keyboard::sharedKeyboard().setMarkedText(text, std::size_t(cursor)))
+            return true;
+        error = "no text input has the keyboard";
+        return false;
+    }
     if (command == "type" || command == "backspace" || command == "return") {
         Keyboard& keyboard = Keyboard::sharedKeyboard();
         bool typed = false;
-        if (command == "type")
+        if (command == "type") {
             typed = needArgs(1) && keyboard.type(args[0]);
-        else
-            typed = command == "backspace" ? keyboard.deleteBackward() : keyboard.pressReturn();
+        } else if (command == "backspace") {
+            // "backspace [N]": N presses.
+            double presses = 1;
+            if (!args.empty() && (!toNumber(args[0], presses) || presses < 1 || presses > 1000)) {
+                error = "\"" + args[0] + "\" is not a count of presses up to 1000";
+                return false;
+            }
+            typed = true;
+            for (int i = 0; typed && i < int(presses); ++i)
+                typed = keyboard.deleteBackward();
+        } else {
+            typed = keyboard.pressReturn();
+        }
         if (!typed && error.empty())
             error = "no text input has the keyboard";
         return typed;

@@ -251,6 +251,8 @@ void Keyboard::inputDidResignFirstResponder(KeyboardInput* input)
 {
     if (client_ != input)
         return;
+    // A composition never outlives the keys: the next input starts without it.
+    input->forgetMarkedText();
     client_ = nullptr;
     clientLife_.reset();
     if (switching_ > 0)
@@ -344,6 +346,27 @@ bool Keyboard::moveCaret(CaretMove move)
 {
     auto* c = client();
     return c && c->moveCaret(move);
+}
+
+bool Keyboard::setMarkedText(const std::string& text, std::size_t caret)
+{
+    auto* c = client();
+    if (!c)
+        return false;
+    c->setMarkedText(text, caret);
+    return true;
+}
+
+std::string Keyboard::markedText() const
+{
+    auto* c = client();
+    return c ? c->markedText() : std::string();
+}
+
+std::optional<Rect> Keyboard::caretRect() const
+{
+    auto* c = client();
+    return c ? c->caretRectInWindow() : std::nullopt;
 }
 
 void Keyboard::reset()

@@ -13,7 +13,9 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/KeyboardInput.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -62,6 +64,15 @@ public:
     bool deleteBackward();
     // An arrow key, Home or End; false when no input has a caret to move.
     bool moveCaret(CaretMove move);
+    // What an input method composes, shown marked at the caret of the input
+    // that has the keys (replaced at each change, "" ends it); false when no
+    // input takes it. The composition is committed as typing.
+    bool setMarkedText(const std::string& text, std::size_t caret);
+    // The input's composition ("" when none or no input has the keys).
+    std::string markedText() const;
+    // Where the caret of the input that has the keys shows, in window
+    // coordinates; nothing while none has them or it shows nowhere.
+    std::optional<Rect> caretRect() const;
 
     // Where what lies over the input's foot begins, in screen coordinates (as
     // the keyboard's frame and convertRectToView(rect, nullptr)), while the keyboard is up and types into `input`: the keys' top (their

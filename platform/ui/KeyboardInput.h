@@ -1,10 +1,16 @@
 #pragma once
 // What a text input offers the keyboard: its traits (keyboard and return-key
 // types, the views to show in place of or above the keyboard), the three
-// edits a keyboard makes (insert text, delete backward, return) and the keys
-// that move the caret. The inputs
-// hold their traits and views here.
+// edits a keyboard makes (insert text, delete backward, return), the keys
+// that move the caret, and the text an input method is composing (marked text:
+// shown at the caret, underlined, but no part of the text until the input
+// method commits it, which then comes as typing). The inputs hold their traits,
+// views and marked text here.
+#include "platform/ui/Geometry.h"
+
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -49,6 +55,23 @@ public:
     // The keyboard came up over the page (or changed): an input that scrolls
     // its own text brings its caret out above the keys (Keyboard::coverTop).
     virtual void keyboardDidCover() { }
+    // Where the caret shows, in window coordinates, for an input method to put
+    // its candidates beside; nothing while the input is in no window.
+    virtual std::optional<Rect> caretRectInWindow() const { return std::nullopt; }
+
+    // What an input method is composing ("" when nothing), and where its own
+    // cursor is in it (UTF-16 units from its start).
+    const std::string& markedText() const { return markedText_; }
+    std::size_t markedCaret() const { return markedCaret_; }
+    // The composition replaced as it changes (an empty text ends it); the
+    // input shows it again.
+    void setMarkedText(const std::string& text, std::size_t caret);
+    // The composition dropped without a word (the input lost the keys).
+    void forgetMarkedText()
+    {
+        markedText_.clear();
+        markedCaret_ = 0;
+    }
 
     KeyboardTraits& traits() { return traits_; }
     const KeyboardTraits& keyboardTraits() const { return traits_; }
@@ -64,8 +87,14 @@ public:
     // Shows a changed input view or accessory view while editing.
     void reloadInputViews();
 
+protected:
+    // The composition changed: shown again where the caret is.
+    virtual void markedTextDidChange() { }
+
 private:
     KeyboardTraits traits_;
+    std::string markedText_;
+    std::size_t markedCaret_ = 0;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessoryView_;
 };

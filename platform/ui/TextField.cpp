@@ -4,10 +4,35 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextClusters.h"
+#include "platform/ui/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
+
+namespace {
+
+// Room kept for the caret after the text's end.
+constexpr double kCaretWidth = 2;
+
+// The scroll that shows the caret at `caretX` (from the line's start) in `room`
+// points, starting from `from`: the least move when it goes out on the right;
+// on the left, enough that a third of the room shows what lies before it. The
+// line's end never stands left of the room's end.
+double scrollFor(double caretX, double width, double room, double from)
+{
+    if (width <= room)
+        return 0;
+    double scroll = from;
+    if (caretX - scroll > room)
+        scroll = caretX - room;
+    if (caretX - scroll < 0)
+        scroll = caretX - room / 3;
+    return std::clamp(scroll, 0.0, width - room);
+}
+
+} // namespace
 
 TextField::TextField() : TextField(Rect()) { }
 
@@ -27,6 +52,7 @@ void TextField::setText(const std::string& text)
     text_ = text;
     size_t end = Utf16::length(text_);
     selection_ = {end, 0};
+    followCaret();
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -37,6 +63,146 @@ void TextField::setSelectedRange(Utf16Range range)
     range.location = std::min(range.location, len);
     range.length = std::min(range.length, len - range.location);
     selection_ = range;
+    followCaret();
+    setNeedsDisplay();
+}
+
+Rect TextField::textRect() const
+{
+    const double w = bounds().width(), h = bounds().height();
+    const double inset = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    double left = inset, right = w - inset - (clearButton() ? 20 : 0);
+    if (leftView_ && leftView_->superview() == this)
+        left = std::max(left, leftView_->frame().maxX());
+    if (rightView_ && rightView_->superview() == this)
+        right = std::min(right, rightView_->frame().x());
+    return Rect(left, 0, std::max(0.0, right - left), h);
+}
+
+TextField::LaidLine TextField::layOutShown() const
+{
+    LaidLine line;
+    line.text = displayText();
+    line.caret = selection_.location;
+    line.markedStart = line.markedEnd = selection_.location;
+    if (editing_ && !markedText().empty()) {
+        // The composition takes the selection's place until it is committed.
+        const auto [from, to] = Utf16::byteRange(line.text, selection_);
+        line.text.replace(from, to - from, markedText());
+        line.markedEnd = line.markedStart + Utf16::length(markedText());
+        line.caret = line.markedStart + markedCaret();
+    }
+    TextAttributes base;
+    base.font = font_;
+    const TextLayout layout(AttributedString(line.text), base);
+    const TextLayoutLine laid = layout.line({0, layout.length()});
+    line.carets = laid.carets;
+    line.width = laid.width;
+    if (line.carets.empty())
+        line.carets.push_back(0);
+    return line;
+}
+
+TextField::EditingLine TextField::editingLine() const
+{
+    const LaidLine line = layOutShown();
+    const double room = std::max(0.0, textRect().width() - kCaretWidth);
+    const auto at
+        = [&](size_t index) { return index < line.carets.size() ? line.carets[index] : line.width; };
+    EditingLine out;
+    out.text = line.text;
+    out.width = line.width;
+    if (line.width <= room) {
+        // A text that fits stands as it is aligned.
+        if (alignment_ == TextAlignment::Center)
+            out.x = (room - line.width) / 2;
+        else if (alignment_ == TextAlignment::Right)
+            out.x = room - line.width;
+    } else {
+        out.x = -scrollFor(at(line.caret), line.width, room, scroll_);
+    }
+    out.caretX = std::clamp(out.x + at(line.caret), 0.0, room);
+    out.markedFrom = out.x + at(line.markedStart);
+    out.markedTo = out.x + at(line.markedEnd);
+    return out;
+}
+
+void TextField::followCaret()
+{
+    if (!editing_) {
+        scroll_ = 0;
+        return;
+    }
+    const LaidLine line = layOutShown();
+    const double room = std::max(0.0, textRect().width() - kCaretWidth);
+    const double caretX = line.caret < line.carets.size() ? line.carets[line.caret] : line.width;
+    scroll_ = scrollFor(caretX, line.width, room, scroll_);
+}
+
+Rect TextField::caretRect() const
+{
+    const double size = font_.pointSize();
+    return Rect(
+        textRect().x() + editingLine().caretX, bounds().height() / 2 - size * 0.6, kCaretWidth, size * 1.2);
+}
+
+std::optional<Rect> TextField::caretRectInWindow() const
+{
+    if (!window())
+        return std::nullopt;
+    return convertRectToView(caretRect(), nullptr);
+}
+
+size_t TextField::caretIndexAt(double x) const
+{
+    const LaidLine line = layOutShown();
+    const double from = x - textRect().x() - editingLine().x;
+    // Between characters as the eye sees them: the nearest such place.
+    const std::u16string units = Utf16::toUtf16(text_);
+    size_t best = 0;
+    double bestDistance = std::abs(from - line.carets.front());
+    for (size_t i = 0; i < units.size();) {
+        i = TextClusters::after(units, i);
+        const double distance = std::abs(from - (i < line.carets.size() ? line.carets[i] : line.width));
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool TextField::moveCaret(CaretMove move)
+{
+    if (!editing_)
+        return false;
+    const std::u16string units = Utf16::toUtf16(text_);
+    size_t to = selection_.location;
+    switch (move) {
+    case CaretMove::Left:
+        to = selection_.length ? selection_.location : TextClusters::before(units, selection_.location);
+        break;
+    case CaretMove::Right:
+        to = selection_.length ? selection_.location + selection_.length
+                               : TextClusters::after(units, selection_.location);
+        break;
+    case CaretMove::Up:
+    case CaretMove::LineStart:
+        to = 0;
+        break;
+    case CaretMove::Down:
+    case CaretMove::LineEnd:
+        to = units.size();
+        break;
+    }
+    setSelectedRange({to, 0});
+    return true;
+}
+
+void TextField::markedTextDidChange()
+{
+    followCaret();
+    setNeedsDisplay();
 }
 
 void TextField::setClearButtonMode(TextFieldViewMode mode)
@@ -117,6 +283,8 @@ void TextField::layoutSubviews()
             clearButton_->removeFromSuperview();
         }
     }
+    // The side views and the clear button decide the room the text scrolls in.
+    followCaret();
 }
 
 void TextField::clearTapped()
@@ -144,7 +312,9 @@ bool TextField::becomeFirstResponder()
         if (clearsOnBeginEditing_)
             text_.clear();
         selection_ = {Utf16::length(text_), 0};
+        followCaret();
         setNeedsLayout();
+        setNeedsDisplay();
         if (auto d = delegate_.lock())
             d->textFieldDidBeginEditing(*this);
         sendActionsForControlEvents(ControlEvent::EditingDidBegin);
@@ -172,7 +342,9 @@ bool TextField::finishEditing(bool ask)
     if (!Control::resignFirstResponder())
         return false;
     editing_ = false;
+    scroll_ = 0;
     setNeedsLayout();
+    setNeedsDisplay();
     Keyboard::sharedKeyboard().inputDidResignFirstResponder(this);
     if (auto d = delegate_.lock())
         d->textFieldDidEndEditing(*this);
@@ -186,8 +358,15 @@ void TextField::touchesEnded(const Touch& touch)
 {
     bool inside = isTracking() && isTouchInside();
     Control::touchesEnded(touch);
-    if (inside && isEnabled() && !isFirstResponder())
+    if (!inside || !isEnabled())
+        return;
+    // The tap that begins editing leaves the caret after the text, where a
+    // person goes on typing; a tap while editing places it where it lands
+    // (not while an input method composes there).
+    if (!isFirstResponder())
         becomeFirstResponder();
+    else if (markedText().empty())
+        setSelectedRange({caretIndexAt(touch.locationIn(this).x), 0});
 }
 
 void TextField::replace(Utf16Range range, const std::string& replacement)
@@ -196,6 +375,7 @@ void TextField::replace(Utf16Range range, const std::string& replacement)
     auto [from, to] = Utf16::byteRange(text_, range);
     text_.replace(from, to - from, replacement);
     selection_ = {range.location + Utf16::length(replacement), 0};
+    followCaret();
     setNeedsLayout();
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEvent::EditingChanged);

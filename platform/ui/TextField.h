@@ -4,6 +4,13 @@
 // of the delegate first with the UTF-16 range it would replace. Return asks
 // the delegate and sends "editing did end on exit". Editing-changed events and
 // the text-did-change notification follow every change made by typing.
+//
+// While editing it has a caret of its own: a tap places it, the arrow keys,
+// Home and End move it (by characters as the eye sees them, TextClusters),
+// and typing and deleting act there. A text wider than the field scrolls
+// sideways so that the caret and the text around it stay in sight, as a
+// phone's field does; what an input method composes shows underlined at the
+// caret. Not editing, the field shows its text's start, cut with "…".
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
@@ -11,9 +18,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardInput.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -127,6 +136,32 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !text_.empty(); }
+    // Left and right by a character (a selection collapses to its end on that
+    // side), Home and up to the start, End and down to the end.
+    bool moveCaret(CaretMove move) override;
+    std::optional<Rect> caretRectInWindow() const override;
+
+    // Where the text goes, in the field's coordinates: between the side views
+    // it shows (a left view is often a blank margin), inset from a border, and
+    // before the clear button.
+    Rect textRect() const;
+    // The line as it shows while editing, in the text rect's coordinates: the
+    // text (dots for a secure field) with the input method's composition at the
+    // caret, where the line starts (negative once scrolled sideways), where the
+    // caret stands and what the composition spans.
+    struct EditingLine {
+        std::string text;
+        double x = 0;
+        double width = 0;
+        double caretX = 0;
+        double markedFrom = 0;
+        double markedTo = 0;
+    };
+    EditingLine editingLine() const;
+    // The caret's rectangle in the field's coordinates.
+    Rect caretRect() const;
+    // How far the text is scrolled sideways while editing (0 when it fits).
+    double textScroll() const { return scroll_; }
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -146,6 +181,22 @@ private:
     bool finishEditing(bool ask);
     void replace(Utf16Range range, const std::string& replacement);
     void clearTapped();
+    void markedTextDidChange() override;
+    // The shown line's caret offsets (one per UTF-16 unit and its end) and width.
+    struct LaidLine {
+        std::string text;
+        std::vector<double> carets;
+        double width = 0;
+        std::size_t markedStart = 0;
+        std::size_t markedEnd = 0;
+        std::size_t caret = 0;
+    };
+    LaidLine layOutShown() const;
+    // Scrolls the least that keeps the caret in the text rect, and no further
+    // than the text's end needs.
+    void followCaret();
+    // The UTF-16 index of the caret position nearest to `x` (field coordinates).
+    std::size_t caretIndexAt(double x) const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::string text_;
@@ -166,6 +217,7 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     bool editing_ = false;
     Utf16Range selection_;
+    double scroll_ = 0;
 };
 
 } // namespace platform

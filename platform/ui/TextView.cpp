@@ -739,6 +739,13 @@ void TextView::keyboardDidCover()
         scrollCaretIntoView();
 }
 
+std::optional<Rect> TextView::caretRectInWindow() const
+{
+    if (!window())
+        return std::nullopt;
+    return convertRectToView(caretRect(), nullptr);
+}
+
 void TextView::scrollCaretIntoView()
 {
     const Rect caret = caretRect();

@@ -135,6 +135,7 @@ public:
     // view's foot, the text scrolling that much past its end if need be.
     void scrollCaretIntoView();
     void keyboardDidCover() override;
+    std::optional<Rect> caretRectInWindow() const override;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -165,6 +166,7 @@ public:
     std::string describeProperties() const override;
 
 protected:
+    void markedTextDidChange() override { setNeedsDisplay(); }
     // Replaces a range of the shown text after the delegate allowed it, then
     // tells of the change. Subclasses with their own content override it.
     virtual void replaceRange(Utf16Range range, const std::string& replacement);

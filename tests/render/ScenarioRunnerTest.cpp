@@ -100,6 +100,28 @@ screenshot form.png   # the whole window
     EXPECT_EQ(shot->pixelWidth(), int(window->bounds().width() * 2));
 }
 
+TEST_F(ScenarioRunnerTest, AnInputMethodComposesAtTheCaretAndBackspaceTakesACount)
+{
+    ScenarioRunner runner(out);
+    auto result = runner.run(R"(
+tap #phone
+type 138001380001
+backspace 3
+key home
+compose "zhong wen" 5
+)");
+    ASSERT_TRUE(result.ok) << result.message;
+    TextField& field = *screen->field;
+    EXPECT_EQ(field.text(), "138001380");
+    EXPECT_EQ(field.markedText(), "zhong wen");
+    EXPECT_EQ(field.markedCaret(), 5u);
+    EXPECT_EQ(field.editingLine().text, "zhong wen138001380");
+    result = runner.run("compose\ntype 中文");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(field.text(), "中文138001380");
+    EXPECT_EQ(field.markedText(), "");
+}
+
 TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
 {
     struct Case {
@@ -115,6 +137,8 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
         {"type abc", "line 1 (type abc): no text input has the keyboard"},
         {"longpress 发送 forever", "line 1 (longpress 发送 forever): \"forever\" is not a duration"},
         {"longpress 发送 0", "line 1"},
+        {"compose 中", "line 1 (compose 中): no text input has the keyboard"},
+        {"tap #phone\nbackspace many", "line 2 (backspace many): \"many\" is not a count"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -407,6 +407,62 @@ TEST(ViewRenderer, AFieldsTextStartsAfterItsLeftViewAndEndsBeforeItsRightView)
     EXPECT_GT(inkIn(30, 160), 100);
 }
 
+// Editing, a field shows the text around its caret, scrolled sideways, and the
+// caret where it is; at rest its start, cut with "…".
+TEST(ViewRenderer, AnEditedFieldShowsTheTextAroundItsCaret)
+{
+    auto canvas = whiteCanvas(200, 40);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setBorderStyle(TextBorderStyle::None);
+    field->setFont(Font::systemFont(18));
+    // Thin dashes first, heavy letters at the end.
+    field->setText(std::string(60, '-') + std::string(12, 'M'));
+    canvas->addSubview(field);
+    canvas->layoutIfNeeded();
+    struct Shot {
+        int inkAtEnd = 0; // dark pixels in the field's right part
+        double blueFrom = 1e9, blueTo = -1; // columns of the caret's blue, in points
+    };
+    auto shoot = [&] {
+        const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+        Shot shot;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t v = p.argb[size_t(y) * size_t(p.width) + size_t(x)];
+                const int r = int((v >> 16) & 0xff), g = int((v >> 8) & 0xff), b = int(v & 0xff);
+                if (b > 200 && r < 60 && g > 90 && g < 160) {
+                    shot.blueFrom = std::min(shot.blueFrom, x / kScale);
+                    shot.blueTo = std::max(shot.blueTo, x / kScale);
+                } else if (r + g + b < 300 && x >= 120 * kScale && x < 196 * kScale) {
+                    ++shot.inkAtEnd;
+                }
+            }
+        return shot;
+    };
+    const Shot rest = shoot();
+    EXPECT_EQ(rest.blueTo, -1) << "no caret at rest";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const Shot atEnd = shoot();
+    EXPECT_GT(atEnd.inkAtEnd, 3 * rest.inkAtEnd) << "the last letters show beside the caret";
+    EXPECT_GE(atEnd.blueFrom, 196);
+    EXPECT_LE(atEnd.blueTo, 200);
+    field->moveCaret(CaretMove::LineStart);
+    const Shot atStart = shoot();
+    EXPECT_LE(atStart.blueTo, 2.5) << "the caret at the start";
+    EXPECT_LT(atStart.inkAtEnd, atEnd.inkAtEnd / 3) << "the start shows again";
+    // What an input method composes is drawn underlined in the field's colour.
+    field->moveCaret(CaretMove::LineEnd);
+    field->setText("");
+    field->setMarkedText("zuo", 3);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    const TextField::EditingLine line = field->editingLine();
+    int underline = 0;
+    const int row = int((20 + 18 * 0.6 + 0.5) * kScale);
+    for (int x = int(line.markedFrom * kScale); x < int(line.markedTo * kScale); ++x)
+        underline += ((p.argb[size_t(row) * size_t(p.width) + size_t(x)] >> 8) & 0xff) < 100;
+    EXPECT_GT(underline, int((line.markedTo - line.markedFrom) * kScale) - 2);
+}
+
 TEST(ViewRenderer, AlertsShowAboveTheWindow)
 {
     auto screen = std::make_shared<ViewController>();

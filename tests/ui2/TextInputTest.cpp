@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemKeysView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -447,6 +448,182 @@ TEST_F(TextFixture, CaretFollowsTapsArrowsAndTyping)
     chat.insertText("[大哭]");
     EXPECT_EQ(chat.text(), "你好[微笑][大哭]世界");
     EXPECT_EQ(chat.imageCount(), 2u);
+}
+
+namespace {
+
+// A one-line field far narrower than what is typed into it, as a chat room's
+// input box or a sign-in name is.
+struct NarrowFieldScreen : ViewController {
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect(20, 100, 160, 31));
+    void viewDidLoad() override
+    {
+        field->setBorderStyle(TextBorderStyle::RoundedRect);
+        field->setFont(Font::systemFont(15));
+        view()->addSubview(field);
+    }
+};
+
+struct NarrowField : testing::Test {
+    std::shared_ptr<NarrowFieldScreen> screen = std::make_shared<NarrowFieldScreen>();
+    std::shared_ptr<Window> window = UiDriver::showInWindow(screen);
+    UiDriver ui{window};
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    TextField& field = *screen->field;
+
+    void TearDown() override
+    {
+        keyboard.reset();
+        RunLoop::main().discardPending();
+    }
+    // Where the caret shows, from the text rect's left; and whether it is in the field's room.
+    double caretX() const { return field.caretRect().x() - field.textRect().x(); }
+    bool caretInSight() const
+    {
+        const Rect caret = field.caretRect();
+        return caret.x() >= field.textRect().x() - 0.01 && caret.maxX() <= field.textRect().maxX() + 0.01;
+    }
+    // Taps the field's text where the character at `index` of its text starts.
+    void tapBefore(size_t index)
+    {
+        const TextField::EditingLine line = field.editingLine();
+        const double x = TextMeasure::measure(Utf16::substringTo(field.text(), index), field.font()).width;
+        ui.tapAt(field.convertPointToView({field.textRect().x() + line.x + x + 1, 15}, nullptr));
+    }
+};
+
+} // namespace
+
+TEST_F(NarrowField, TypingPastTheFieldScrollsItsTextSoTheCaretStaysInSight)
+{
+    ui.tap(field);
+    ASSERT_TRUE(field.isEditing());
+    const std::string longName = "家长会定于本周五下午三点在学校礼堂召开请准时参加";
+    keyboard.type(longName);
+    EXPECT_EQ(field.text(), longName);
+    EXPECT_EQ(field.selectedRange().location, Utf16::length(longName));
+    const TextField::EditingLine end = field.editingLine();
+    EXPECT_GT(end.width, field.textRect().width()) << "the text is wider than the field";
+    EXPECT_LT(end.x, 0) << "scrolled sideways to its end";
+    EXPECT_NEAR(end.x + end.width, caretX(), 0.5) << "the caret stands right after the last character";
+    EXPECT_TRUE(caretInSight());
+    EXPECT_NEAR(field.caretRect().maxX(), field.textRect().maxX(), 0.5)
+        << "the text's end stands at the field's end";
+
+    // Home brings the start back, End the end.
+    keyboard.moveCaret(CaretMove::LineStart);
+    EXPECT_EQ(field.selectedRange().location, 0u);
+    EXPECT_EQ(field.editingLine().x, 0);
+    EXPECT_NEAR(caretX(), 0, 0.01);
+    keyboard.moveCaret(CaretMove::LineEnd);
+    EXPECT_EQ(field.selectedRange().location, Utf16::length(longName));
+    EXPECT_NEAR(field.editingLine().x, end.x, 0.01);
+
+    // Walking left through the whole text keeps the caret in sight at every step.
+    for (size_t i = Utf16::length(longName); i > 0; --i) {
+        keyboard.moveCaret(CaretMove::Left);
+        ASSERT_EQ(field.selectedRange().location, i - 1);
+        ASSERT_TRUE(caretInSight()) << "at " << i - 1;
+    }
+    keyboard.moveCaret(CaretMove::Left);
+    EXPECT_EQ(field.selectedRange().location, 0u) << "no further than the start";
+
+    // Deleting from the end lets the text come back until it fits, flush left again.
+    keyboard.moveCaret(CaretMove::LineEnd);
+    while (Utf16::length(field.text()) > 5)
+        keyboard.deleteBackward();
+    EXPECT_EQ(field.text(), "家长会定于");
+    EXPECT_EQ(field.editingLine().x, 0);
+    EXPECT_EQ(field.textScroll(), 0);
+}
+
+TEST_F(NarrowField, TypingAndDeletingActAtTheCaretThatTapsAndArrowsPlace)
+{
+    field.setText("今天下午三点开会");
+    ui.tap(field);
+    ASSERT_TRUE(field.isEditing());
+    EXPECT_EQ(field.selectedRange().location, 8u)
+        << "the tap that begins editing leaves the caret at the end";
+
+    tapBefore(2);
+    EXPECT_EQ(field.selectedRange().location, 2u) << "a tap while editing places the caret";
+    keyboard.type("明天");
+    EXPECT_EQ(field.text(), "今天明天下午三点开会");
+    EXPECT_EQ(field.selectedRange().location, 4u);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.deleteBackward();
+    EXPECT_EQ(field.text(), "天明天下午三点开会") << "a typo mended in the middle";
+    keyboard.moveCaret(CaretMove::Right);
+    keyboard.type("和");
+    EXPECT_EQ(field.text(), "天和明天下午三点开会");
+    keyboard.moveCaret(CaretMove::Up);
+    keyboard.type("今");
+    keyboard.moveCaret(CaretMove::Down);
+    keyboard.type("。");
+    EXPECT_EQ(field.text(), "今天和明天下午三点开会。");
+
+    // An emoji with its skin tone is one step and one deletion.
+    field.setText("好👍🏽了");
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Left);
+    EXPECT_EQ(field.selectedRange().location, 1u);
+    keyboard.moveCaret(CaretMove::Right);
+    keyboard.deleteBackward();
+    EXPECT_EQ(field.text(), "好了");
+
+    // A tap in the middle of a long text scrolled to its end lands where it was aimed.
+    field.setText("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    field.setSelectedRange({30, 0});
+    ASSERT_LT(field.editingLine().x, 0);
+    tapBefore(25);
+    EXPECT_EQ(field.selectedRange().location, 25u);
+    keyboard.type("〇");
+    EXPECT_EQ(Utf16::substring(field.text(), {24, 3}), "五〇六");
+    EXPECT_TRUE(caretInSight());
+}
+
+TEST_F(NarrowField, OutOfEditingTheFieldShowsItsStartAgain)
+{
+    ui.tap(field);
+    keyboard.type("家长会定于本周五下午三点在学校礼堂召开请准时参加");
+    ASSERT_LT(field.editingLine().x, 0);
+    field.resignFirstResponder();
+    EXPECT_FALSE(field.isEditing());
+    EXPECT_EQ(field.textScroll(), 0);
+    // Editing again starts at the end, scrolled there once more.
+    ui.tap(field);
+    EXPECT_LT(field.editingLine().x, 0);
+    EXPECT_TRUE(caretInSight());
+}
+
+TEST_F(NarrowField, AnInputMethodsCompositionShowsAtTheCaretUntilItIsCommitted)
+{
+    field.setText("请在周五前交");
+    ui.tap(field);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.setMarkedText("zuo", 3);
+    EXPECT_EQ(field.text(), "请在周五前交") << "nothing is stored while it is composed";
+    EXPECT_EQ(field.editingLine().text, "请在周五前zuo交");
+    keyboard.setMarkedText("作业", 2);
+    const TextField::EditingLine line = field.editingLine();
+    EXPECT_EQ(line.text, "请在周五前作业交");
+    const double before = TextMeasure::measure("请在周五前", field.font()).width;
+    const double marked = TextMeasure::measure("作业", field.font()).width;
+    EXPECT_NEAR(line.markedFrom - line.x, before, 1);
+    EXPECT_NEAR(line.markedTo - line.markedFrom, marked, 1);
+    EXPECT_NEAR(line.caretX, line.markedTo, 0.5) << "the caret after the composition";
+    // Committed, it is typed as keys are, where the caret was.
+    keyboard.setMarkedText("", 0);
+    keyboard.type("作业");
+    EXPECT_EQ(field.text(), "请在周五前作业交");
+    EXPECT_EQ(field.selectedRange().location, 7u);
+    // A composition left when the field loses the keys is dropped.
+    keyboard.setMarkedText("ni", 2);
+    field.resignFirstResponder();
+    EXPECT_EQ(field.markedText(), "");
+    EXPECT_EQ(field.text(), "请在周五前作业交");
 }
 
 namespace {
