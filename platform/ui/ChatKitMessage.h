@@ -33,6 +33,7 @@ struct ChatKitMessage {
     std::string avatorUrl;
     int sendState = Delivered;
     long long outgoingId = 0; // the screen's tag of a message not yet delivered
+    std::string failureReason; // why a failed message was refused, shown under it
 };
 
 } // namespace platform

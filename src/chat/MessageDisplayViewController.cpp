@@ -29,15 +29,17 @@
 #include "platform/ui/ChatKitTextDisplayViewController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WeakBind.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 namespace hs {
 
@@ -116,6 +118,11 @@ void MessageDisplayViewController::viewDidAppear(bool animated)
         IMClient::kReloadMsgList, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
     outboxToken_ = center.addObserver(
         ChatOutbox::kOutboxChanged, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
+    refusedToken_ = center.addObserver(
+        IMClient::kMessageRefused, platform::bindWeakCall(this, [this](const platform::Notification& note) {
+            if (const auto* uid = std::any_cast<long long>(&note.object))
+                messageRefused(*uid);
+        }));
     // Back from a screen that covered this one: only what came meanwhile is read.
     if (loaded_)
         showNewMessages();
@@ -136,6 +143,21 @@ void MessageDisplayViewController::viewDidDisappear(bool animated)
     QVMessageTableViewController::viewDidDisappear(animated);
     reloadToken_ = {};
     outboxToken_ = {};
+    refusedToken_ = {};
+}
+
+void MessageDisplayViewController::messageRefused(long long uid)
+{
+    const auto shown = std::find_if(
+        stored_.begin(), stored_.end(), [uid](const StoredKey& key) { return key.uid == uid; });
+    if (shown == stored_.end())
+        return;
+    const auto row = static_cast<size_t>(shown - stored_.begin());
+    stored_.erase(shown);
+    // The page before is read from the first row shown: not from one that is gone.
+    if (currentMessageIndex == uid)
+        currentMessageIndex = stored_.empty() ? 0 : stored_.front().uid;
+    removeMessages(row, 1);
 }
 
 void MessageDisplayViewController::reloadMsgList()
@@ -210,7 +232,8 @@ void MessageDisplayViewController::getDataList()
         }
     waiting_.clear();
     for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId())) {
-        list.push_back(messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid));
+        list.push_back(
+            messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
         waiting_.emplace_back(entry.uid, entry.state);
     }
     setMessages(std::move(list));
@@ -279,7 +302,8 @@ bool MessageDisplayViewController::showWaiting()
         return false;
     std::vector<ChatKitMessage> rows;
     for (const auto& entry : entries)
-        rows.push_back(messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid));
+        rows.push_back(
+            messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
     removeMessages(stored_.size(), waiting_.size());
     waiting_ = std::move(keys);
     insertMessages(stored_.size(), std::move(rows));
@@ -330,7 +354,7 @@ platform::ImagePtr MessageDisplayViewController::outboxPicture(const std::string
 }
 
 ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailInfo& info,
-    const std::string& file, double voiceTime, int state, long long uid) const
+    const std::string& file, double voiceTime, int state, long long uid, const std::string& reason) const
 {
     ChatKitMessage message;
     message.bubbleMessageType = ChatKitMessage::Sending;
@@ -338,8 +362,11 @@ ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailI
     if (info.content_type == "picture") {
         message.messageMediaType = ChatKitMessage::Photo;
         message.photo = outboxPicture(file);
-        if (!message.photo)
+        if (!message.photo) {
             message.photo = platform::Image::named("placeholderImage");
+            // One the service refused has its file no more, but its address.
+            message.thumbnailUrl = info.content;
+        }
     } else if (info.content_type == "audio") {
         message.messageMediaType = ChatKitMessage::Voice;
         message.voiceDuration = secondsText(voiceTime);
@@ -352,6 +379,8 @@ ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailI
     message.avatorUrl = ownAvatarUrl();
     message.sendState = state == ChatOutboxDB::Failed ? ChatKitMessage::SendFailed : ChatKitMessage::OnItsWay;
     message.outgoingId = uid;
+    if (state == ChatOutboxDB::Failed)
+        message.failureReason = reason;
     return message;
 }
 
@@ -474,6 +503,18 @@ void MessageDisplayViewController::configureCell(QVMessageTableViewCell& cell, c
     retry->addAction(platform::ControlEvent::TouchUpInside,
         platform::bindWeakCall(this, [this, id](auto&&...) { retryMessage(id); }), this);
     cell.contentView()->addSubview(retry);
+    if (message.failureReason.empty())
+        return;
+    // Why the service refused it, on one line under the bubble, ending at its right edge.
+    const double bubbleTop = (cell.displayTimestamp() ? 28.0 : 8.0) + bubble.y();
+    auto reason = std::make_shared<platform::Label>(Rect(
+        10, bubbleTop + bubble.height() + 1, bubble.x() + bubble.width() - 10, kFailureReasonHeight - 2));
+    reason->setText(std::string(kRefusedPrefix) + message.failureReason);
+    reason->setFont(platform::Font::systemFont(11));
+    reason->setTextColor(platform::Color(0.86, 0.2, 0.2, 1));
+    reason->setTextAlignment(platform::TextAlignment::Right);
+    reason->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+    cell.contentView()->addSubview(reason);
 }
 
 void MessageDisplayViewController::stopCurrentAnimation()

@@ -6,7 +6,9 @@
 //
 // What is sent goes into the chat outbox, which outlives the screen; the list
 // shows the stored history, then the outbox's messages of this chat as sending
-// (a spinner) or failed (a red "!" that retries).
+// (a spinner) or failed (a red "!" that retries, and under the bubble why the
+// service refused it, when it did: such a message leaves the history for the
+// outbox).
 //
 // However long the conversation, the screen opens on its newest page, scrolled
 // to the bottom; pulling the list to its top brings the page before, above the
@@ -82,6 +84,8 @@ public:
     // A voice that cannot be fetched or decoded says so instead of doing nothing.
     void playingFailed() override;
     static constexpr const char* kVoiceUnplayable = "语音无法播放";
+    // What comes before the service's reason under a refused message.
+    static constexpr const char* kRefusedPrefix = "发送失败:";
     const std::shared_ptr<QVMessageTableViewCell>& currentSelectedCell() const
     {
         return currentSelectedCell_;
@@ -113,7 +117,10 @@ private:
     // Puts the outbox's messages of this chat after the history, when they changed.
     bool showWaiting();
     platform::ChatKitMessage messageFromOutbox(const ChatDetailInfo& info, const std::string& file,
-        double voiceTime, int state, long long uid) const;
+        double voiceTime, int state, long long uid, const std::string& reason) const;
+    // The service refused the stored message `uid`: its row goes (the outbox
+    // shows it failed, with why).
+    void messageRefused(long long uid);
     static platform::ImagePtr outboxPicture(const std::string& file);
     void deleteConversation();
     void stopCurrentAnimation();
@@ -137,6 +144,7 @@ private:
     long long nextVoiceDownload_ = 1;
     platform::ObserverToken reloadToken_;
     platform::ObserverToken outboxToken_;
+    platform::ObserverToken refusedToken_;
     platform::SelfDelegate playing_;
 };
 

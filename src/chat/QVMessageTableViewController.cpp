@@ -401,6 +401,8 @@ double QVMessageTableViewController::heightForRowAtIndexPath(platform::TableView
     // bubble, where the names are shown (a group chat); a direct chat shows no
     // name, and 20 points more would be a blank band.
     height += message.bubbleMessageType == ChatKitMessage::Receiving && isShowSendName_ ? kNameHeight : 0;
+    if (message.sendState == ChatKitMessage::SendFailed && !message.failureReason.empty())
+        height += kFailureReasonHeight;
     if (row < heights_.size())
         heights_[row] = height;
     return height;

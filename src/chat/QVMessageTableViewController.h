@@ -43,6 +43,8 @@ public:
     static constexpr double kLoadMoreHeaderHeight = 44;
     // What a received row adds for its sender's name, when names are shown.
     static constexpr double kNameHeight = 20;
+    // The line under a refused message that says why.
+    static constexpr double kFailureReasonHeight = 18;
     // What a row not yet on screen stands for: a one-line text row.
     static constexpr double kEstimatedRowHeight = 70;
     static constexpr const char* kRecordHint = "手指上划,取消发送";

@@ -47,13 +47,14 @@ public:
     // their usual keys; these read and write them. A value found under such a key
     // in the user-defaults store (an older install) moves to the credential store.
     // Every key of the signed-in user's passwords and tokens: the session's own,
-    // the chat and partner tokens, the user centre's password digest the chain
+    // the chat and partner tokens (the chat token of the device's last chat
+    // sign-in, "im_device_token", included), the user centre's password digest the chain
     // signs in with ("loginPass_md5"), and a bound service account's password
     // that account management hands to the next sign-in or the profile
     // ("next_passwd", "KEY_ISBINDPSWD"). A sign-out forgets all of them.
     static constexpr const char* kSecretKeys[] = {"accessToken", "accessToken_net", "KEY_PWD_NOW",
-        "login_password", "pwd", "pwd_net", "im_access_token", "access_token_sq", "accessToken_h", "loginPass_md5",
-        "passwd_qln", "next_passwd", "KEY_ISBINDPSWD"};
+        "login_password", "pwd", "pwd_net", "im_access_token", "access_token_sq", "accessToken_h",
+        "loginPass_md5", "passwd_qln", "next_passwd", "KEY_ISBINDPSWD", "im_device_token"};
     static bool isSecretKey(const std::string& key);
     // Removes every secret of kSecretKeys (a sign-out, a change of user).
     static void forgetSecrets();

@@ -66,6 +66,14 @@ TEST_F(IMClientHttpTest, SignsInAndFetchesTheGroupsWithTheFieldsTheServerReads)
         "t", [](const IMClientGroupList&) { ADD_FAILURE() << "no list expected"; },
         [&](const auto&) { ++failures; });
     ASSERT_TRUE(MainLoopWait::until([&] { return failures == 2; }));
+
+    // A refused list ("code" 0, why in "value") is a failure that says why, not an empty list.
+    std::optional<std::string> why;
+    client.getGroupList(
+        "expired", [](const IMClientGroupList&) { ADD_FAILURE() << "the refusal read as a list"; },
+        [&](const platform::NetError& error) { why = error.message; });
+    ASSERT_TRUE(MainLoopWait::until([&] { return why.has_value(); }));
+    EXPECT_EQ(*why, "token过期");
 }
 
 TEST_F(IMClientHttpTest, TheContactListReplacesTheContactsThenLooksUpCommunityIds)
@@ -99,15 +107,15 @@ TEST_F(IMClientHttpTest, TheContactListReplacesTheContactsThenLooksUpCommunityId
     replaced.reset();
     client.getFriendList("expired", [&](bool done) { replaced = done; });
     ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
-    EXPECT_TRUE(*replaced); // the server answered with an empty list: every contact goes
-    EXPECT_TRUE(store.findWithContactType("13800000001", "group").empty());
-    EXPECT_EQ(lookups.back(), (std::pair<std::string, std::string>{"", ""}));
+    EXPECT_FALSE(*replaced) << "the refusal's empty list took every contact";
+    EXPECT_EQ(store.findWithContactType("13800000001", "group").size(), 1u);
+    EXPECT_EQ(lookups.size(), 1u);
     server.http().enqueue(LoopbackReply::json({}, 500));
     replaced.reset();
     client.getFriendList("chat-token-1", [&](bool done) { replaced = done; });
     ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
     EXPECT_FALSE(*replaced);
-    EXPECT_EQ(lookups.size(), 2u);
+    EXPECT_EQ(lookups.size(), 1u);
 }
 
 TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNothing)

@@ -2,6 +2,8 @@
 
 #include "clients/chat/ChatDB.h"
 #include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatOutboxDB.h"
+#include "core/LoginerUtil.h"
 #include "core/SqliteDatabase.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
@@ -525,9 +527,13 @@ TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
     load();
     EXPECT_EQ(history.size(), 1u);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
-    EXPECT_EQ(server.frames("send")[0], Json::parse(R"({"action": "send", "content": "你好", "usertype": "1",
+    // It names itself by its row in the store, which a refusal names back.
+    Json expected = Json::parse(R"({"action": "send", "content": "你好", "usertype": "1",
         "msg_type": "", "name": "13800000001", "content_type": "txt",
-        "to": {"type": "group", "id": "31", "name": ""}})"));
+        "to": {"type": "group", "id": "31", "name": ""}})");
+    ASSERT_EQ(history.size(), 1u);
+    expected["msg_id"] = std::to_string(history[0].uid);
+    EXPECT_EQ(server.frames("send")[0], expected);
 
     // A renewal ends the login until the new connection's "auth-success", which
     // the server holds back here until the client was asked.
@@ -838,4 +844,144 @@ TEST_F(IMSessionTest, AMessageTheStoreRefusesIsNotShownAsReceived)
     EXPECT_EQ(SystemSound::vibrationCount(), vibrations);
     EXPECT_FALSE(NotificationBanner::current());
     DatabaseQueue::shared().sync([](SqliteDatabase& db) { db.executeStatements("PRAGMA query_only = 0"); });
+}
+
+// A phone is one device to the chat service across restarts of the program:
+// the token of its last chat sign-in is kept in the credential store with its
+// user and named at every sign-in of that user, by a new client in the same
+// home too; not for another user, and not after a sign-out forgot the secrets.
+TEST_F(IMSessionTest, EverySignInNamesTheDeviceTokenKeptInTheHomeAlsoAfterARestart)
+{
+    const auto deviceOfLastSignIn = [&] {
+        const auto signIns = server.requests("/api/login");
+        return signIns.empty() || !signIns.back().hasFormField("device") ? std::string("(none)")
+                                                                         : signIns.back().formValue("device");
+    };
+    {
+        IMClient first;
+        first.startSession("3001");
+        ASSERT_TRUE(MainLoopWait::until([&] { return first.isLoggedIn(); }));
+        EXPECT_EQ(deviceOfLastSignIn(), "(none)") << "a new phone";
+    }
+    struct Start {
+        const char* name;
+        const char* user;
+        const char* issued; // the token the service gives this start
+        const char* named; // what its sign-in names
+    };
+    for (const Start& start : {Start{"restarted", "3001", "chat-token-2", "chat-token-1"},
+             Start{"restarted again", "3001", "chat-token-3", "chat-token-2"},
+             Start{"another user", "3002", "chat-token-4", "(none)"}}) {
+        SCOPED_TRACE(start.name);
+        server.setToken(start.issued);
+        IMClient restarted; // the program started again in the same home
+        restarted.startSession(start.user);
+        ASSERT_TRUE(MainLoopWait::until([&] { return restarted.isLoggedIn(); }));
+        EXPECT_EQ(deviceOfLastSignIn(), start.named);
+    }
+    const auto kept = LoginerUtil::secretForKey(IMClient::kDeviceTokenKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey(IMClient::kDeviceTokenKey), "")
+        << "kept in the clear";
+
+    LoginerUtil::forgetSecrets(); // a sign-out
+    IMClient afterSignOut;
+    afterSignOut.startSession("3002");
+    ASSERT_TRUE(MainLoopWait::until([&] { return afterSignOut.isLoggedIn(); }));
+    EXPECT_EQ(deviceOfLastSignIn(), "(none)");
+}
+
+// What the user sent from another phone arrives with the user's own id as its
+// sender: it is stored as sent, in the conversation of whom it went to (a
+// person or the group), broadcast, and neither announced nor counted unread.
+TEST_F(IMSessionTest, AMessageTheUserSentFromAnotherPhoneIsStoredAsSentInItsConversation)
+{
+    IMClient client;
+    client.startSession("3001"); // the service gives the user's chat id, 3001
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    const int vibrations = SystemSound::vibrationCount();
+    Json toTeacher = imSessionMessage("3001", "", "老师好,我是小明家长");
+    toTeacher["name"] = "李家长";
+    toTeacher["to"] = {{"type", "person"}, {"id", "2001"}, {"name", "王老师"}};
+    Json toGroup = imSessionMessage("3001", "501", "明天见");
+    toGroup["to"] = {{"type", "group"}, {"id", "501"}, {"name", "一(1)班家长群"}};
+    push(toTeacher);
+    push(toGroup);
+    push(imSessionMessage("3001", "", "不知发给谁")); // no "to": not filed anywhere
+
+    DatabaseQueue::shared().drain();
+    const auto withTeacher = ChatDetailDB().findWithName("2001", "13800000001");
+    ASSERT_EQ(withTeacher.size(), 1u);
+    EXPECT_EQ(withTeacher[0].action, ChatDetailInfo::kSend);
+    EXPECT_EQ(withTeacher[0].content, "老师好,我是小明家长");
+    EXPECT_EQ(withTeacher[0].group_id, "");
+    EXPECT_EQ(withTeacher[0].contact_name, "王老师");
+    std::vector<ChatDetailInfo> inGroup;
+    ChatDetailDB().fetchChatContentWithLogoname("13800000001", "", 0, "501",
+        [&](const std::vector<ChatDetailInfo>& list, long long) { inGroup = list; });
+    ASSERT_EQ(inGroup.size(), 1u);
+    EXPECT_EQ(inGroup[0].action, ChatDetailInfo::kSend);
+    EXPECT_EQ(inGroup[0].content, "明天见");
+    EXPECT_TRUE(ChatDetailDB().findWithName("3001", "13800000001").empty()) << "filed under the user itself";
+    EXPECT_EQ(reloaded_.size(), 2u);
+    EXPECT_EQ(SystemSound::vibrationCount(), vibrations);
+    EXPECT_EQ(NotificationBanner::current(), nullptr);
+}
+
+// The service refuses a sent message ("send-failed" naming it by the id its
+// frame carried): the message leaves the store for the outbox, failed with the
+// service's reason, and the conversations are told. A refusal that names no
+// message of this user is shown, not dropped.
+TEST_F(IMSessionTest, ARefusedMessageGoesBackToTheOutboxFailedWithTheServicesReason)
+{
+    UiDriver driver;
+    IMClient client;
+    signIn(client);
+    std::vector<long long> refused;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        IMClient::kMessageRefused, [&](const platform::Notification& note) {
+            if (const auto* uid = std::any_cast<long long>(&note.object))
+                refused.push_back(*uid);
+        });
+    ChatDetailInfo kept, refusedOne;
+    kept.action = refusedOne.action = ChatDetailInfo::kSend; // as the outbox hands them over
+    kept.contact_id = refusedOne.contact_id = "2001";
+    kept.content = "明天见";
+    refusedOne.content = "太长的一段话";
+    kept.content_type = refusedOne.content_type = "txt";
+    ASSERT_TRUE(client.sendMsgs({kept, refusedOne}, "13800000001"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
+    const std::string id = platform::jsonText(server.frames("send")[1], "msg_id");
+    ASSERT_NE(id, "");
+    EXPECT_NE(platform::jsonText(server.frames("send")[0], "msg_id"), id);
+
+    push({{"type", "send-failed"}, {"desc", "内容过长,最多2000字"}, {"msg_id", id}});
+    DatabaseQueue::shared().drain();
+    const auto stored = ChatDetailDB().findWithName("2001", "13800000001");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].content, "明天见");
+    ChatOutboxDB outbox;
+    const auto waiting = outbox.entriesOf("13800000001");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].info.content, "太长的一段话");
+    EXPECT_EQ(waiting[0].info.contact_id, "2001");
+    EXPECT_EQ(waiting[0].state, ChatOutboxDB::Failed);
+    EXPECT_EQ(waiting[0].reason, "内容过长,最多2000字");
+    EXPECT_EQ(refused, std::vector<long long>{std::stoll(id)});
+    EXPECT_EQ(driver.topAlert(), nullptr);
+
+    // The same again, another user's message, or none named: told, nothing moved.
+    for (const Json& unnamed :
+        {Json{{"type", "send-failed"}, {"desc", "内容过长,最多2000字"}, {"msg_id", id}},
+            Json{{"type", "send-failed"}, {"desc", "保存失败,请重试"}},
+            Json{{"type", "send-failed"}, {"msg_id", "x1"}}}) {
+        SCOPED_TRACE(unnamed.dump());
+        push(unnamed);
+        ASSERT_NE(driver.topAlert(), nullptr);
+        const std::string desc = platform::jsonText(unnamed, "desc");
+        EXPECT_EQ(driver.topAlert()->message(), desc.empty() ? IMClient::kSendFailedText : desc);
+        driver.answerAlert(0);
+    }
+    EXPECT_EQ(ChatDetailDB().findWithName("2001", "13800000001").size(), 1u);
+    EXPECT_EQ(outbox.entriesOf("13800000001").size(), 1u);
 }

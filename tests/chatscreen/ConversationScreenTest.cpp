@@ -282,6 +282,45 @@ TEST_F(ConversationScreenTest, ATextWaitsForTheLoginAndAFailedUploadIsSentOnRetr
         EXPECT_EQ(m.sendState, ChatKitMessage::Delivered);
 }
 
+// The service refuses a text the person sent (its "send-failed" names the
+// message): the row shows failed, with the service's reason under it, and is
+// no longer in the history; its "!" sends it again, and once taken it shows sent.
+TEST_F(ConversationScreenTest, AMessageTheServiceRefusesShowsFailedWithWhyAndIsSentAgainByItsMark)
+{
+    connect();
+    auto screen = open(1, "2001");
+    screen->chatmessageInputViewSend(*screen->inputView(), "明天见");
+    screen->chatmessageInputViewSend(*screen->inputView(), "请把作业带来");
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
+    const std::string id = platform::jsonText(server.frames("send")[1], "msg_id");
+    server.push({{"type", "send-failed"}, {"desc", "今天发送的消息已达上限"}, {"msg_id", id}});
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 2
+            && screen->messages()[1].sendState == ChatKitMessage::SendFailed;
+    }));
+    EXPECT_EQ(rows(*screen), (std::vector<std::string>{"明天见", "请把作业带来"}));
+    EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
+    ui_.runPending();
+    ui_.layout();
+    EXPECT_TRUE(
+        ui_.showing(std::string(MessageDisplayViewController::kRefusedPrefix) + "今天发送的消息已达上限"));
+    EXPECT_EQ(ui_.findAll("!").size(), 1u);
+    ASSERT_EQ(convStored("2001").size(), 1u) << "what the service refused is not in the history";
+
+    ASSERT_TRUE(ui_.tap("!"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 3; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[2], "content"), "请把作业带来");
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 2 && screen->messages()[1].sendState == ChatKitMessage::Delivered;
+    }));
+    ui_.runPending();
+    ui_.layout();
+    EXPECT_TRUE(
+        ui_.notShowing(std::string(MessageDisplayViewController::kRefusedPrefix) + "今天发送的消息已达上限"));
+    EXPECT_EQ(ui_.findAll("!").size(), 0u);
+    EXPECT_EQ(convStored("2001").size(), 2u);
+}
+
 // A picture that failed yesterday, forty messages ago: sent again by its "!",
 // it stays at the foot of the list where it was tapped, also once stored, and
 // goes out stamped with the time it went.

@@ -2,8 +2,10 @@
 // sockets that record their frames: a phone reconnecting while its device's
 // page is under way on the cut or silent socket reads the login's answer
 // first, then the page; a socket whose token ended is told; logins in a loop
-// write a few console lines; and a chat sign-in writes the same rows whatever
-// waits for its user.
+// write a few console lines; a chat sign-in writes the same rows whatever
+// waits for its user; a phone starting again gets what its user's other phone
+// read, once and in order; what a user sends reaches the user's other phones
+// but not the sending one; and every message the hub does not take is answered.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
@@ -32,10 +34,15 @@ namespace {
 // and did not tell read is told not read.
 class RecordingSocket : public service::WebSocketPeer {
 public:
-    void send(std::string text) override { frames.push_back(typeOf(text)); }
+    void send(std::string text) override
+    {
+        frames.push_back(typeOf(text));
+        texts.push_back(std::move(text));
+    }
     void send(std::string text, std::function<void(bool)> written) override
     {
         frames.push_back(typeOf(text));
+        texts.push_back(std::move(text));
         unanswered_.push_back(std::move(written));
     }
     void close() override
@@ -54,6 +61,7 @@ public:
     void cutOff() { tellUnanswered(false); }
 
     std::vector<std::string> frames; // their "type"s, in order
+    std::vector<std::string> texts; // the frames themselves
     std::function<void()> onSignedIn;
     bool closed = false;
 
@@ -332,6 +340,173 @@ TEST_F(ChatHubLoginTest, AnEarlierFoldersDeviceQueuesBecomePositions)
     const auto position = again.queryOne("SELECT position FROM chat_devices WHERE token = ?", {device});
     ASSERT_TRUE(position);
     EXPECT_EQ(service::number(*position, 0), service::number(waiting[1], 0) - 1);
+}
+
+} // namespace
+
+namespace {
+
+// The contents of the chat messages a socket was given, in order.
+std::vector<std::string> messagesOf(const RecordingSocket& socket)
+{
+    std::vector<std::string> contents;
+    for (const auto& text : socket.texts) {
+        const Json frame = platform::parseJsonText(text).value_or(Json());
+        if (platform::jsonText(frame, "type") == "message")
+            contents.push_back(platform::jsonText(frame, "content"));
+    }
+    return contents;
+}
+
+Json sendFrame(const std::string& content, const std::string& kind, const std::string& id)
+{
+    return Json{{"action", "send"}, {"content", content}, {"content_type", "txt"}, {"usertype", "1"},
+        {"msg_type", ""}, {"to", {{"type", kind}, {"id", id}, {"name", ""}}}};
+}
+
+// Two phones of parent01; one closes, the teacher sends two, the service is
+// killed and starts again, and the closed phone starts again naming its device
+// token: it gets both, once, in order, and nothing again at its next start.
+TEST_F(ChatHubLoginTest, APhoneStartingAgainGetsWhatItsUsersOtherPhoneReadOnceInOrder)
+{
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    const std::string phoneA = chatSignIn(3001), phoneB = chatSignIn(3001);
+    auto socketA = std::make_shared<RecordingSocket>(), socketB = std::make_shared<RecordingSocket>();
+    logIn(socketA, phoneA);
+    logIn(socketB, phoneB);
+    socketA->readAll();
+    socketB->readAll(); // the seed's messages
+    hub_->closed(socketB);
+
+    auto teacher = std::make_shared<RecordingSocket>();
+    logIn(teacher, chatSignIn(2001));
+    const size_t before = messagesOf(*socketA).size();
+    for (const char* text : {"明天八点到校", "请带好水彩笔"}) {
+        hub_->received(teacher, sendFrame(text, "person", "3001").dump());
+        socketA->readAll();
+    }
+    ASSERT_EQ(messagesOf(*socketA).size(), before + 2) << "the open phone shows them";
+
+    hub_ = std::make_unique<service::ChatHub>(context_); // the service killed and started again
+    auto restarted = std::make_shared<RecordingSocket>();
+    const std::string again = chatSignIn(3001, phoneB);
+    ASSERT_FALSE(again.empty());
+    logIn(restarted, again);
+    EXPECT_EQ(messagesOf(*restarted), (std::vector<std::string>{"明天八点到校", "请带好水彩笔"}));
+    restarted->readAll();
+    hub_->closed(restarted);
+
+    auto thirdStart = std::make_shared<RecordingSocket>();
+    logIn(thirdStart, chatSignIn(3001, again));
+    EXPECT_TRUE(messagesOf(*thirdStart).empty()) << "what the phone read does not come again";
+}
+
+// A message parent01 sends from one phone reaches the other phone, filed under
+// whom it went to, and the teacher; the sending phone is not sent its own, also
+// when it starts again before reading what came before it, nor at its next start.
+TEST_F(ChatHubLoginTest, AMessageAUserSendsReachesTheUsersOtherPhonesButNotTheSendingOne)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* id;
+        const char* toId; // as the other phone is told
+    };
+    for (const Case& c : {Case{"to the teacher", "person", "2001", "2001"},
+             Case{"to the teacher by login name", "person", "teacher01", "2001"},
+             Case{"to the class group", "group", "501", "501"}}) {
+        SCOPED_TRACE(c.name);
+        hub_ = std::make_unique<service::ChatHub>(context_);
+        const std::string phoneA = chatSignIn(3001);
+        auto socketA = std::make_shared<RecordingSocket>(), socketB = std::make_shared<RecordingSocket>();
+        logIn(socketA, phoneA);
+        logIn(socketB, chatSignIn(3001));
+        socketA->readAll();
+        socketB->readAll();
+        auto teacher = std::make_shared<RecordingSocket>();
+        logIn(teacher, chatSignIn(2001));
+        teacher->readAll();
+        const size_t aBefore = messagesOf(*socketA).size(), teacherBefore = messagesOf(*teacher).size();
+
+        // The teacher's message waits unread on phone A when A sends its own.
+        hub_->received(teacher, sendFrame("收到请回复", "person", "3001").dump());
+        const std::string mine = std::string("收到,谢谢老师 ") + c.name;
+        hub_->received(socketA, sendFrame(mine, c.kind, c.id).dump());
+        socketB->readAll();
+        teacher->readAll();
+
+        const auto onB = messagesOf(*socketB);
+        ASSERT_FALSE(onB.empty());
+        EXPECT_EQ(onB.back(), mine);
+        const Json last = platform::parseJsonText(socketB->texts.back()).value_or(Json());
+        EXPECT_EQ(platform::jsonText(*platform::jsonFind(last, "from"), "id"), "3001");
+        const Json* to = platform::jsonFind(last, "to");
+        ASSERT_TRUE(to);
+        EXPECT_EQ(platform::jsonText(*to, "type"), c.kind);
+        EXPECT_EQ(platform::jsonText(*to, "id"), c.toId);
+        EXPECT_EQ(messagesOf(*teacher).size(), teacherBefore + 1);
+        EXPECT_EQ(messagesOf(*teacher).back(), mine);
+        const auto onA = messagesOf(*socketA);
+        EXPECT_EQ(std::vector<std::string>(onA.begin() + static_cast<long>(aBefore), onA.end()),
+            std::vector<std::string>{"收到请回复"})
+            << "the sending phone is not sent its own";
+
+        // Phone A starts again without having read the teacher's message.
+        hub_->closed(socketA);
+        auto restartedA = std::make_shared<RecordingSocket>();
+        const std::string againA = chatSignIn(3001, phoneA);
+        logIn(restartedA, againA);
+        EXPECT_EQ(messagesOf(*restartedA), std::vector<std::string>{"收到请回复"}) << "not its own";
+        restartedA->readAll();
+        hub_->closed(restartedA);
+        auto thirdA = std::make_shared<RecordingSocket>();
+        logIn(thirdA, chatSignIn(3001, againA));
+        EXPECT_TRUE(messagesOf(*thirdA).empty());
+        hub_->closed(thirdA);
+        hub_->closed(socketB);
+        hub_->closed(teacher);
+    }
+}
+
+// Every message the hub does not take is answered "send-failed" with why and
+// the message's own id as its sender gave it, never passed over in silence.
+TEST_F(ChatHubLoginTest, EveryRefusedMessageIsAnsweredWithWhyAndItsId)
+{
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    struct Case {
+        const char* name;
+        Json frame;
+        bool loggedIn;
+    };
+    const std::string tooLong(service::kMaxTextCharacters + 1, 'x');
+    Json longKind = sendFrame("你好", "person", "2001");
+    longKind["content_type"] = std::string(service::kMaxShortField + 1, 'k');
+    Json noRecipient = sendFrame("你好", "person", "2001");
+    noRecipient.erase("to");
+    const std::vector<Case> cases{{"too long", sendFrame(tooLong, "person", "2001"), true},
+        {"a kind too long", longKind, true}, {"no recipient", noRecipient, true},
+        {"an unknown person", sendFrame("你好", "person", "9999999"), true},
+        {"an unknown group", sendFrame("你好", "group", "9999"), true},
+        {"a group of another class", sendFrame("你好", "group", "502"), true},
+        {"before the login", sendFrame("你好", "person", "2001"), false}};
+    int tag = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto phone = std::make_shared<RecordingSocket>();
+        if (c.loggedIn)
+            logIn(phone, chatSignIn(3001));
+        phone->readAll();
+        Json frame = c.frame;
+        frame["msg_id"] = std::to_string(++tag);
+        const size_t before = phone->texts.size();
+        hub_->received(phone, frame.dump());
+        ASSERT_EQ(phone->texts.size(), before + 1) << "an answer";
+        const Json answer = platform::parseJsonText(phone->texts.back()).value_or(Json());
+        EXPECT_EQ(platform::jsonText(answer, "type"), "send-failed");
+        EXPECT_EQ(platform::jsonText(answer, "msg_id"), std::to_string(tag));
+        EXPECT_NE(platform::jsonText(answer, "desc"), "");
+        hub_->closed(phone);
+    }
 }
 
 } // namespace

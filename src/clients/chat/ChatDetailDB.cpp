@@ -125,18 +125,46 @@ bool ChatDetailDB::saveChatDetail(const ChatDetailInfo& info, const std::string&
     return saved;
 }
 
-bool ChatDetailDB::saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name)
+bool ChatDetailDB::saveChatDetails(
+    const std::vector<ChatDetailInfo>& infos, const std::string& user_name, std::vector<long long>* uids)
 {
     bool saved = false;
+    std::vector<long long> kept;
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
         saved = db.inTransaction([&] {
-            for (const auto& info : infos)
+            for (const auto& info : infos) {
                 if (!saveChatDetail(info, user_name))
                     return false;
+                kept.push_back(db.lastInsertRowId());
+            }
             return true;
         });
     });
+    if (saved && uids)
+        *uids = std::move(kept);
     return saved;
+}
+
+std::optional<ChatDetailInfo> ChatDetailDB::findSent(long long uid, const std::string& user_name)
+{
+    std::optional<ChatDetailInfo> found;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        const auto rows = db.executeQuery(std::string("SELECT ") + kChatDetailColumns
+                + " FROM IMChatDetail_2 WHERE uid = ? AND user_name = ? AND action = 'send'",
+            {uid, user_name});
+        if (!rows.empty())
+            found = chatDetailRecord(rows.front());
+    });
+    return found;
+}
+
+bool ChatDetailDB::removeRow(long long uid)
+{
+    bool removed = false;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        removed = db.executeUpdate("DELETE FROM IMChatDetail_2 WHERE uid = ?", {uid});
+    });
+    return removed;
 }
 
 void ChatDetailDB::fetchChatContentWithLogoname(const std::string& user_name, const std::string& contactId,

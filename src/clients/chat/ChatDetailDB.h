@@ -9,6 +9,7 @@
 #include "clients/chat/ChatDetailInfo.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,14 @@ public:
     void createDataBase();
     // Inserts one row (unread 1); false, with "insert failed. <error>" on the console, when refused.
     bool saveChatDetail(const ChatDetailInfo& info, const std::string& user_name);
-    // All of them in one transaction (one write to disk), or none.
-    bool saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name);
+    // All of them in one transaction (one write to disk), or none; with `uids`,
+    // the rows' uids in the order of `infos`.
+    bool saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name,
+        std::vector<long long>* uids = nullptr);
+    // The message `user_name` sent that is stored as row `uid`, with its uid.
+    std::optional<ChatDetailInfo> findSent(long long uid, const std::string& user_name);
+    // Deletes the row `uid`.
+    bool removeRow(long long uid);
     // One page of a conversation's history, oldest first: its kPageSize latest
     // rows before the row whose uid is `index` (the latest of all when `index` is
     // 0 or less; none when that row is gone), with the uid of the page's first

@@ -215,9 +215,11 @@ void ChatOutbox::uploaded(long long uid, const std::optional<platform::Json>& re
     if (!entry)
         return; // discarded meanwhile
     const std::string url = reply ? platform::jsonText(*reply, "url") : std::string();
-    // A reply without an address stored nothing: sending it would send an empty message.
+    // A reply without an address stored nothing: sending it would send an empty
+    // message. One that says why (a refusal's "desc") shows that with the failure.
     if (failed || url.empty()) {
-        store_.setState(uid, ChatOutboxDB::Failed);
+        store_.setState(
+            uid, ChatOutboxDB::Failed, reply ? platform::jsonText(*reply, "desc") : std::string());
         changed();
         return;
     }

@@ -12,11 +12,11 @@ const char* const kOutboxCreate
     = "CREATE TABLE IMChatOutbox (uid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, user_name TEXT, "
       "contact_id TEXT, contact_name TEXT, group_id TEXT, session_name TEXT, timestamp TEXT, content TEXT, "
       "msg_type TEXT, content_type TEXT, usertype TEXT, type TEXT, file TEXT, voice_time REAL, "
-      "state INTEGER)";
+      "state INTEGER, reason TEXT)";
 
 const char* const kOutboxColumns = "uid, user_name, contact_id, contact_name, group_id, session_name, "
                                    "timestamp, content, msg_type, content_type, usertype, type, file, "
-                                   "voice_time, state";
+                                   "voice_time, state, reason";
 
 std::string outboxText(const SqliteValue& value)
 {
@@ -28,7 +28,7 @@ std::string outboxText(const SqliteValue& value)
 ChatOutboxDB::Entry outboxEntry(const SqliteDatabase::Row& row)
 {
     ChatOutboxDB::Entry entry;
-    if (row.size() < 15)
+    if (row.size() < 16)
         return entry;
     if (const auto* uid = std::get_if<long long>(&row[0]))
         entry.uid = *uid;
@@ -46,6 +46,7 @@ ChatOutboxDB::Entry outboxEntry(const SqliteDatabase::Row& row)
         entry.voiceTime = static_cast<double>(*whole);
     if (const auto* state = std::get_if<long long>(&row[14]))
         entry.state = *state == ChatOutboxDB::Failed ? ChatOutboxDB::Failed : ChatOutboxDB::Sending;
+    entry.reason = outboxText(row[15]);
     return entry;
 }
 
@@ -66,8 +67,17 @@ std::vector<ChatOutboxDB::Entry> outboxQuery(const std::string& where, const Sql
 void ChatOutboxDB::createDataBase()
 {
     DatabaseQueue::shared().sync([](SqliteDatabase& db) {
-        if (!db.tableExists(kTableName) && !db.executeUpdate(kOutboxCreate))
-            platform::Log::line("the outbox table cannot be made: " + db.lastErrorMessage());
+        if (!db.tableExists(kTableName)) {
+            if (!db.executeUpdate(kOutboxCreate))
+                platform::Log::line("the outbox table cannot be made: " + db.lastErrorMessage());
+            return;
+        }
+        // A table of an earlier version gets the column of the service's refusal.
+        bool hasReason = false;
+        for (const auto& column : db.executeQuery("PRAGMA table_info(IMChatOutbox)"))
+            hasReason = hasReason || (column.size() > 1 && outboxText(column[1]) == "reason");
+        if (!hasReason && !db.executeUpdate("ALTER TABLE IMChatOutbox ADD COLUMN reason TEXT"))
+            platform::Log::line("the outbox table cannot be changed: " + db.lastErrorMessage());
     });
 }
 
@@ -76,12 +86,13 @@ std::optional<long long> ChatOutboxDB::add(const Entry& entry)
     std::optional<long long> uid;
     const auto& info = entry.info;
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
-        if (db.executeUpdate("INSERT INTO IMChatOutbox (user_name, contact_id, contact_name, group_id, "
-                             "session_name, timestamp, content, msg_type, content_type, usertype, type, file, "
-                             "voice_time, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        if (db.executeUpdate(
+                "INSERT INTO IMChatOutbox (user_name, contact_id, contact_name, group_id, "
+                "session_name, timestamp, content, msg_type, content_type, usertype, type, file, "
+                "voice_time, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {entry.user_name, info.contact_id, info.contact_name, info.group_id, info.session_name,
                     info.timestamp, info.content, info.msg_type, info.content_type, info.usertype, info.type,
-                    entry.file, entry.voiceTime, static_cast<long long>(entry.state)}))
+                    entry.file, entry.voiceTime, static_cast<long long>(entry.state), entry.reason}))
             uid = db.lastInsertRowId();
         else
             platform::Log::line("outbox insert failed. " + db.lastErrorMessage());
@@ -111,10 +122,11 @@ std::vector<ChatOutboxDB::Entry> ChatOutboxDB::conversation(
         {user_name, contactId});
 }
 
-void ChatOutboxDB::setState(long long uid, int state)
+void ChatOutboxDB::setState(long long uid, int state, const std::string& reason)
 {
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
-        db.executeUpdate("UPDATE IMChatOutbox SET state = ? WHERE uid = ?", {static_cast<long long>(state), uid});
+        db.executeUpdate("UPDATE IMChatOutbox SET state = ?, reason = ? WHERE uid = ?",
+            {static_cast<long long>(state), reason, uid});
     });
 }
 

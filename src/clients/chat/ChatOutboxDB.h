@@ -4,7 +4,8 @@
 // holds only what went out). A row keeps the message as it will be stored, the
 // local file of a picture or voice message, the voice length, and whether it is
 // still on its way or failed. Every statement runs on the database queue with
-// its values bound.
+// its values bound. A message the chat service refused comes back here as
+// failed, with the service's reason.
 #include "clients/chat/ChatDetailInfo.h"
 
 #include <optional>
@@ -27,6 +28,9 @@ public:
         std::string file; // the picture or voice file to upload
         double voiceTime = 0;
         int state = Sending;
+        // Why the chat service refused it (shown with its failed mark); empty
+        // for one that failed on its way (an upload).
+        std::string reason;
     };
 
     // Creates the table when missing.
@@ -39,7 +43,8 @@ public:
     // One conversation's entries: a group's by its id, else a person's rows without a group id.
     std::vector<Entry> conversation(
         const std::string& user_name, const std::string& contactId, const std::string& groupId);
-    void setState(long long uid, int state);
+    // The entry's state, and the refusal that failed it (none for any other).
+    void setState(long long uid, int state, const std::string& reason = {});
     void setContent(long long uid, const std::string& content);
     void setTimestamp(long long uid, const std::string& timestamp);
     void remove(long long uid);

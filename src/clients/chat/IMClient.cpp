@@ -4,11 +4,13 @@
 
 #include "clients/chat/ChatDB.h"
 #include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatOutbox.h"
 #include "clients/community/CommunityClient.h"
 #include "core/DatabaseQueue.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
+#include "core/SqliteDatabase.h"
 #include "core/UserScoped.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Hex.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 namespace hs {
@@ -93,6 +96,16 @@ NetError imError(long code, std::string message)
     error.code = code;
     error.message = std::move(message);
     return error;
+}
+
+// The group list's refusal ("code" other than "1", its "value" says why, with
+// an empty list): read as a list, it would empty the groups and the contacts.
+std::optional<std::string> imListRefusal(const Json& reply)
+{
+    if (!platform::jsonFind(reply, "code") || jsonText(reply, "code") == "1")
+        return std::nullopt;
+    const std::string why = jsonText(reply, "value");
+    return why.empty() ? std::string("the chat server refused the list") : why;
 }
 
 // Teacher ids begin with "2", every other member is a parent.
@@ -204,11 +217,16 @@ IMClient::Ptr IMClient::getGroupList(const std::string& token,
     return postForm(
         ServerConfig::entry(ServerConfig::kIMGroupListPath),
         {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", token}, {"v", "1.0"}},
-        [success = std::move(success)](const Json& reply) {
+        [success = std::move(success), failure](const Json& reply) {
+            if (auto refusal = imListRefusal(reply)) {
+                if (failure)
+                    failure(imError(NetError::Unknown, *refusal));
+                return;
+            }
             if (success)
                 success(IMClientGroupList::fromDict(reply));
         },
-        std::move(failure));
+        failure);
 }
 
 IMClient::Ptr IMClient::getFriendList(const std::string& token, std::function<void(bool replaced)> completed)
@@ -220,7 +238,8 @@ IMClient::Ptr IMClient::getFriendList(const std::string& token, std::function<vo
         ServerConfig::entry(ServerConfig::kIMGroupListPath),
         {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", token}, {"v", "1.0"}},
         [done, owner = UserScope::owner()](const Json& reply) {
-            if (!owner.current()) {
+            if (!owner.current() || imListRefusal(reply)) {
+                // A refusal replaces nothing: the contacts stay as they were.
                 if (*done)
                     (*done)(false);
                 return;
@@ -416,8 +435,12 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
     // go, so a sign-in that fails cannot fall back on them.
     retire();
     imtoken_.reset();
-    if (userId != sessionUser_)
-        deviceToken_.clear(); // another user's device place is not this one's
+    if (userId != sessionUser_) {
+        // Another user's device place is not this one's; this user's is kept
+        // in the home, from this program's last run or an earlier one.
+        deviceToken_ = keptDeviceToken(userId);
+        selfId_.clear();
+    }
     sessionUser_ = userId;
     refusalShown_ = false;
     reconnectDelay_ = kFirstReconnectDelay;
@@ -431,7 +454,7 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
         userId,
         [this, life = life(), generation, tell](const IMClientToken& token) {
             if (life.lock() && generation == signInGeneration_)
-                signedIn(token.token);
+                signedIn(token);
             tell();
         },
         [this, life = life(), generation, tell](const NetError&) {
@@ -451,6 +474,7 @@ void IMClient::signOut()
     imtoken_.reset();
     sessionUser_.clear();
     deviceToken_.clear();
+    selfId_.clear();
     reconnectDelay_ = kFirstReconnectDelay;
     refusalShown_ = false;
 }
@@ -464,7 +488,7 @@ void IMClient::signInAgain()
         sessionUser_,
         [this, life = life(), generation](const IMClientToken& token) {
             if (life.lock() && generation == signInGeneration_)
-                signedIn(token.token);
+                signedIn(token);
         },
         [this, life = life(), generation](const NetError&) {
             if (life.lock() && generation == signInGeneration_)
@@ -473,14 +497,30 @@ void IMClient::signInAgain()
         deviceToken_);
 }
 
-void IMClient::signedIn(const std::string& token)
+void IMClient::signedIn(const IMClientToken& reply)
 {
+    const std::string& token = reply.token;
     if (token.empty())
         return refused("the chat server refused the sign-in");
     imtoken_ = token;
-    if (!sessionUser_.empty())
+    if (!reply.remoteid.empty())
+        selfId_ = reply.remoteid;
+    if (!sessionUser_.empty()) {
         deviceToken_ = token;
+        // Kept before the socket opens: a program killed from here on names it
+        // at its next start, and goes on from this device's place.
+        LoginerUtil::setSecret(kDeviceTokenKey, Json{{"user", sessionUser_}, {"token", token}}.dump());
+    }
     renew();
+}
+
+std::string IMClient::keptDeviceToken(const std::string& user)
+{
+    const auto kept = LoginerUtil::secretForKey(kDeviceTokenKey);
+    if (!kept)
+        return {};
+    const Json value = platform::parseJsonText(*kept).value_or(Json());
+    return jsonText(value, "user") == user ? jsonText(value, "token") : std::string();
 }
 
 void IMClient::refused(const std::string& why)
@@ -655,7 +695,7 @@ void IMClient::received(unsigned long generation, const std::string& text)
         // message is still the last user's (kept under their name, shown to
         // no one now), and the connection is theirs to lose.
         if (type == "message")
-            storeMessage(frame, loginName);
+            storeMessage(frame, loginName, selfId_);
         else
             dropFrame("it came for the user who signed out");
         retire();
@@ -683,6 +723,8 @@ void IMClient::received(unsigned long generation, const std::string& text)
         receivedContacts(frame, loginName);
     } else if (type == "message") {
         receivedMessage(frame, loginName);
+    } else if (type == "send-failed") {
+        refusedMessage(frame, loginName);
     } else if (type == "1001" || type == "1002" || type == "1003") {
         receivedNotice(frame, type);
     } else if (type == "hb") {
@@ -701,12 +743,28 @@ void IMClient::receivedContacts(const Json& frame, const std::string& loginName)
     imLookUpCommunityIds(list);
 }
 
-std::optional<ChatDetailInfo> IMClient::storeMessage(const Json& frame, const std::string& loginName)
+std::optional<ChatDetailInfo> IMClient::storeMessage(
+    const Json& frame, const std::string& loginName, const std::string& self)
 {
     ChatDetailInfo info = ChatDetailInfo::fromDict(frame, ChatDetailInfo::kReceive);
     if (info.contact_id.empty()) {
         dropFrame("a message without a sender");
         return std::nullopt;
+    }
+    if (!self.empty() && info.contact_id == self) {
+        // Sent from the user's other phone: this phone files it as sent, in
+        // the conversation of whom it went to, as if it had sent it itself.
+        const Json* to = platform::jsonFind(frame, "to");
+        const std::string toId = to ? jsonText(*to, "id") : std::string();
+        if (toId.empty()) {
+            dropFrame("a message of the user's own without whom it went to");
+            return std::nullopt;
+        }
+        info.action = ChatDetailInfo::kSend;
+        info.contact_id = toId;
+        info.contact_name = jsonText(*to, "name");
+        if (info.group_id.empty())
+            info.session_name = info.contact_name;
     }
     ChatDetailDB store;
     store.createDataBase();
@@ -720,11 +778,12 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(const Json& frame, const st
 
 void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
 {
-    const auto stored = storeMessage(frame, loginName);
+    const auto stored = storeMessage(frame, loginName, selfId_);
     if (!stored)
         return;
     const ChatDetailInfo& info = *stored;
-    if (!chatOnScreen(info))
+    // What the user sent from another phone is shown, not announced.
+    if (info.action == ChatDetailInfo::kReceive && !chatOnScreen(info))
         announce(info);
     platform::NotificationCenter::defaultCenter().post(kReloadMsgList, info);
 }
@@ -797,11 +856,60 @@ void IMClient::receivedNotice(const Json& frame, const std::string& type)
 Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& loginName)
 {
     const bool group = !info.group_id.empty();
-    return Json{{"action", "send"}, {"content", info.content}, {"usertype", info.usertype},
+    Json frame{{"action", "send"}, {"content", info.content}, {"usertype", info.usertype},
         {"msg_type", info.msg_type}, {"name", loginName}, {"content_type", info.content_type},
         {"to",
             {{"type", group ? "group" : "person"}, {"id", group ? info.group_id : info.contact_id},
                 {"name", ""}}}};
+    if (info.uid > 0)
+        frame["msg_id"] = std::to_string(info.uid);
+    return frame;
+}
+
+void IMClient::refusedMessage(const Json& frame, const std::string& loginName)
+{
+    std::string reason = jsonText(frame, "desc");
+    if (reason.empty())
+        reason = kSendFailedText;
+    // Only a uid this session gave out names a message; anything else names none.
+    const std::string tag = jsonText(frame, "msg_id");
+    const bool digits
+        = !tag.empty() && tag.size() < 19 && tag.find_first_not_of("0123456789") == std::string::npos;
+    const long long uid = digits ? std::stoll(tag) : 0;
+    ChatDetailDB messages;
+    messages.createDataBase();
+    ChatOutboxDB outbox;
+    outbox.createDataBase();
+    std::optional<long long> failed;
+    if (uid > 0)
+        DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+            db.inTransaction([&] {
+                const auto sent = messages.findSent(uid, loginName);
+                if (!sent)
+                    return false;
+                ChatOutboxDB::Entry entry;
+                entry.user_name = loginName;
+                entry.info = *sent;
+                entry.info.uid = 0;
+                // A voice message's length leads its content ("<seconds>,<address>").
+                if (entry.info.content_type == "audio")
+                    entry.voiceTime = std::strtod(entry.info.content.c_str(), nullptr);
+                entry.state = ChatOutboxDB::Failed;
+                entry.reason = reason;
+                failed = outbox.add(entry);
+                return failed && messages.removeRow(uid);
+            });
+        });
+    if (!failed) {
+        // Which message it was is not known (a service that names none, or one
+        // gone from the store): the refusal is still not kept from the person.
+        Log::line("chat frame: a refusal that names no message of this user");
+        platform::AlertView::show(kSendFailedText, reason, "确定");
+        return;
+    }
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(kMessageRefused, uid);
+    center.post(ChatOutbox::kOutboxChanged);
 }
 
 bool IMClient::sendMsg(const ChatDetailInfo& info)
@@ -821,10 +929,14 @@ bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::str
         return false;
     ChatDetailDB store;
     store.createDataBase();
-    if (!store.saveChatDetails(infos, loginName))
+    std::vector<long long> uids;
+    if (!store.saveChatDetails(infos, loginName, &uids))
         return false;
-    for (const auto& info : infos)
-        sendMessage(frameText(messageFrame(info, loginName), 2));
+    for (size_t i = 0; i < infos.size(); ++i) {
+        ChatDetailInfo stored = infos[i];
+        stored.uid = i < uids.size() ? uids[i] : 0;
+        sendMessage(frameText(messageFrame(stored, loginName), 2));
+    }
     return true;
 }
 

@@ -13,7 +13,12 @@
 // logged in (the outbox holds them until then). After a close the session
 // reconnects with a back-off (1 s doubling to 60 s, reset by "auth-success"); a
 // chat sign-in that fails, or is refused, is retried with the same back-off, and
-// a refusal is shown once and posts "kReLogin". Heartbeats are answered; no
+// a refusal is shown once and posts "kReLogin". Every sign-in of a user names
+// the chat token the device last had for that user, kept in the credential
+// store, so a restart of the program is the same device to the service. A
+// message the service refuses ("send-failed", naming the message by the
+// "msg_id" its frame carried) goes back to the outbox, failed with why; one the
+// user sent from another phone is stored as sent. Heartbeats are answered; no
 // watchdog watches them, as the renewal replaces every connection within the
 // 60 seconds a watchdog would wait.
 #include "clients/chat/ChatDetailInfo.h"
@@ -46,6 +51,17 @@ public:
     static constexpr const char* kChattingInUI = "kChattingInUI";
     // Posted with the client (`IMClient*`) when its session has logged in.
     static constexpr const char* kLoggedIn = "IMLoggedIn";
+    // Posted with the message store's uid (`long long`) of a sent message the
+    // chat service refused: it left the store for the outbox, failed with the
+    // service's reason, and a conversation that shows it takes its row away.
+    static constexpr const char* kMessageRefused = "IMMessageRefused";
+    // The credential-store key of the device's chat token: the token of the
+    // device's last chat sign-in with the user it was for, named at each sign-in
+    // of that user, so that a restart of the program is the same device to the
+    // service and gets what the user's other phones read meanwhile.
+    static constexpr const char* kDeviceTokenKey = "im_device_token";
+    // What a refusal that names no reason shows.
+    static constexpr const char* kSendFailedText = "发送失败";
     static constexpr double kRenewalInterval = 60;
     static constexpr double kFirstReconnectDelay = 1;
     // How long a renewal waits for the old connection to write what it was given
@@ -155,7 +171,8 @@ public:
     bool sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::string& owner);
     // One text frame on the current connection; nothing without one.
     void sendMessage(const std::string& text);
-    // The chat message frame of a record.
+    // The chat message frame of a record; a stored one (its uid) names itself
+    // in "msg_id", which the service's "send-failed" answer gives back.
     static platform::Json messageFrame(const ChatDetailInfo& info, const std::string& loginName);
     // The most of a text a banner's one line is given, in UTF-16 units.
     static constexpr std::size_t kMaxDetailLength = 200;
@@ -181,7 +198,13 @@ private:
     void connect();
     void drained(unsigned long drain);
     void signInAgain();
-    void signedIn(const std::string& token);
+    void signedIn(const IMClientToken& token);
+    // The device token kept for `user` in the credential store ("" when none).
+    static std::string keptDeviceToken(const std::string& user);
+    // The service refused a message ("send-failed"): the stored one it names
+    // goes back to the outbox as failed with the reason, or, when it names
+    // none of this user's, the person is told.
+    void refusedMessage(const platform::Json& frame, const std::string& loginName);
     void refused(const std::string& why);
     void retryLater();
     void opened(unsigned long generation);
@@ -189,9 +212,11 @@ private:
     void failed(unsigned long generation, const platform::NetError& error);
     void closed(unsigned long generation);
     // Stores a received message under `loginName`; nothing for one without a
-    // sender or one the store refused (it is then not announced).
+    // sender or one the store refused (it is then not announced). One the user
+    // sent from another phone (its sender is `self`) is stored as sent, in the
+    // conversation of whom it went to.
     static std::optional<ChatDetailInfo> storeMessage(
-        const platform::Json& frame, const std::string& loginName);
+        const platform::Json& frame, const std::string& loginName, const std::string& self);
     void receivedMessage(const platform::Json& frame, const std::string& loginName);
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);
@@ -222,9 +247,13 @@ private:
     double reconnectDelay_ = kFirstReconnectDelay;
     bool loggedIn_ = false;
     std::string sessionUser_; // whom the session signs in as; empty: only a set token
-    // The chat token the session last had for sessionUser_, kept when it ends
-    // ("auth-failed") so the next sign-in names it; forgotten with the user.
+    // The chat token the session last had for sessionUser_, named by every
+    // sign-in of that user; kept in the credential store (kDeviceTokenKey) too,
+    // so a restart names it; forgotten with the user.
     std::string deviceToken_;
+    // The user's own chat id, as the last sign-in gave it: a message from it
+    // came from the user's other phone.
+    std::string selfId_;
     // The "login_name" the current connection was opened under: its frames are
     // that user's, whoever the phone's user is by the time they arrive.
     std::string connectionLogin_;

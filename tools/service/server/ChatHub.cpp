@@ -57,6 +57,22 @@ Json chatFrameForDelivery(const ServiceContext& context, const std::string& text
     return frame;
 }
 
+// The answer to a chat message the service did not take: why, and the
+// message's own id as its sender gave it ("msg_id"), so that the sender's
+// phone shows that message failed and the rest sent.
+std::string sendFailed(const Json& frame, const std::string& why)
+{
+    Json answer{{"type", "send-failed"}, {"desc", why}};
+    if (const Json* id = platform::jsonFind(frame, "msg_id");
+        id && (id->is_string() || id->is_number_integer())) {
+        // Echoed as it came, within a kind's length: it is the sender's own tag.
+        const std::string tag = id->is_string() ? id->get<std::string>() : id->dump();
+        if (tag.size() <= kMaxShortField)
+            answer["msg_id"] = tag;
+    }
+    return answer.dump();
+}
+
 } // namespace
 
 Json ChatHub::groups(long long userId)
@@ -183,18 +199,25 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
     {
         std::lock_guard lock(mutex_);
         auto found = users_.find(peer.get());
-        if (found == users_.end())
-            return; // frames before a login are ignored
+        if (found == users_.end()) {
+            // Frames before a login are ignored; a message among them is told
+            // not taken, not left to show as sent.
+            if (action == "send")
+                peer->send(sendFailed(frame, "未登录,请重发"));
+            return;
+        }
         sender = found->second.user;
         token = found->second.token;
     }
     if (context_.store.tokenSubject(token, "chat") != sender) {
+        if (action == "send")
+            peer->send(sendFailed(frame, "登录已过期,请重发"));
         std::lock_guard lock(mutex_);
         dismissEndedTokensLocked(sender);
         return;
     }
     if (action == "send")
-        send(peer, frame, sender);
+        send(peer, frame, sender, token);
 }
 
 void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token)
@@ -243,28 +266,28 @@ size_t ChatHub::socketsOf(long long userId)
     return found == peers_.end() ? 0 : found->second.size();
 }
 
-void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame, long long senderId)
+void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame, long long senderId,
+    const std::string& senderToken)
 {
     auto sender = findUser(context_.store, "id", senderId);
     const Json* to = platform::jsonFind(frame, "to");
-    if (!sender || !to || !to->is_object())
-        return;
+    if (!sender)
+        return from->send(sendFailed(frame, "用户不存在"));
+    if (!to || !to->is_object())
+        return from->send(sendFailed(frame, "没有收信人"));
     const std::string content = platform::jsonText(frame, "content");
-    if (characterCount(content) > kMaxTextCharacters) {
-        from->send(Json{
-            {"type", "send-failed"}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}}
-                       .dump());
-        return;
-    }
+    if (characterCount(content) > kMaxTextCharacters)
+        return from->send(sendFailed(frame, "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"));
     // The frame's other fields are stored and delivered as sent: kinds, each short.
     for (const char* name : {"msg_type", "content_type", "usertype"})
-        if (platform::jsonText(frame, name).size() > kMaxShortField) {
-            from->send(Json{{"type", "send-failed"}, {"desc", std::string("参数过长 ") + name}}.dump());
-            return;
-        }
+        if (platform::jsonText(frame, name).size() > kMaxShortField)
+            return from->send(sendFailed(frame, std::string("参数过长 ") + name));
     const std::string kind = platform::jsonText(*to, "type"), id = platform::jsonText(*to, "id");
-    std::vector<long long> recipients;
+    // The sender's own other phones get what it sends too (the sending one has
+    // it: its copy is passed over there), so every recipient list holds the sender.
+    std::vector<long long> recipients{senderId};
     std::string groupId, sessionName = text(*sender, kUserName);
+    Json sentTo; // whom it went to, for the sender's other phones to file it under
     if (kind == "group") {
         // A group is addressed by its own id or by its class's (the meeting list
         // opens a class's conversation by the class id).
@@ -274,7 +297,7 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
                                       "ORDER BY id = ? DESC LIMIT 1",
                 {addressed, addressed, addressed});
         if (!group)
-            return;
+            return from->send(sendFailed(frame, "群组不存在"));
         bool member = false;
         for (const auto& row : classMembers(context_.store, number(*group, 0))) {
             member = member || number(row, kUserId) == senderId;
@@ -282,19 +305,23 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
                 recipients.push_back(number(row, kUserId));
         }
         if (!member)
-            return; // only members speak in a group
+            return from->send(sendFailed(frame, "不是本群成员")); // only members speak in a group
         groupId = id;
         sessionName = text(*group, 1);
+        sentTo = Json{{"type", "group"}, {"id", groupId}, {"name", sessionName}};
     } else if (auto user = findUserByAnyId(context_.store, id)) {
-        recipients.push_back(number(*user, kUserId));
+        if (number(*user, kUserId) != senderId)
+            recipients.push_back(number(*user, kUserId));
+        sentTo = Json{{"type", "person"}, {"id", text(*user, kUserId)}, {"name", text(*user, kUserName)}};
+    } else {
+        return from->send(sendFailed(frame, "收信人不存在"));
     }
-    if (recipients.empty())
-        return;
     const Json message{{"type", "message"},
         {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}}, {"content", content},
         {"msg_type", platform::jsonText(frame, "msg_type")},
         {"content_type", platform::jsonText(frame, "content_type")},
-        {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName}};
+        {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName},
+        {"to", sentTo}};
     const std::string stored = message.dump();
     // What the message takes on disk counts against the day: the whole frame
     // once, and a row for each recipient.
@@ -302,14 +329,11 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
     auto refusal = context_.quota.chargeWrite(userOwner(senderId));
     if (!refusal)
         refusal = context_.quota.chargeBytes(userOwner(senderId), bytes);
-    if (refusal) {
-        from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
-        return;
-    }
-    if (!mailbox_.store(stored, recipients)) {
+    if (refusal)
+        return from->send(sendFailed(frame, *refusal));
+    if (!mailbox_.store(stored, recipients, senderId, senderToken)) {
         context_.quota.refundBytes(userOwner(senderId), bytes);
-        from->send(Json{{"type", "send-failed"}, {"desc", "保存失败,请重试"}}.dump());
-        return;
+        return from->send(sendFailed(frame, "保存失败,请重试"));
     }
     for (long long recipient : recipients)
         deliverPending(recipient);
@@ -355,25 +379,45 @@ void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
     }
     // A page at a time: what waited for a device since long is never in memory whole,
     // nor queued at its socket faster than the socket drains.
-    auto page = std::make_shared<PageUnderWay>();
-    page->token = token;
-    page->user = userId;
-    std::vector<std::string> frames;
-    size_t bytes = 0;
-    for (auto& waiting : mailbox_.nextPage(token, kDeliveryPage)) {
-        std::string frame = chatFrameForDelivery(context_, waiting.frame).dump();
-        if (!frames.empty() && bytes + frame.size() > kDeliveryPageBytes)
-            break;
-        bytes += frame.size();
-        frames.push_back(std::move(frame));
-        page->ids.push_back(waiting.id);
-    }
-    if (frames.empty())
+    for (;;) {
+        auto page = std::make_shared<PageUnderWay>();
+        page->token = token;
+        page->user = userId;
+        std::vector<std::string> frames; // empty for what the device sent itself
+        size_t bytes = 0, sending = 0;
+        for (auto& waiting : mailbox_.nextPage(token, kDeliveryPage)) {
+            std::string frame
+                = waiting.own ? std::string() : chatFrameForDelivery(context_, waiting.frame).dump();
+            if (!frames.empty() && bytes + frame.size() > kDeliveryPageBytes)
+                break;
+            bytes += frame.size();
+            sending += waiting.own ? 0 : 1;
+            frames.push_back(std::move(frame));
+            page->ids.push_back(waiting.id);
+            page->own.push_back(waiting.own);
+        }
+        if (frames.empty())
+            return;
+        // What the device sent itself counts as read where it stands: once all
+        // before it is read (the first of them at once).
+        page->answers = page->ids.size() - sending;
+        page->passOwn();
+        if (sending == 0) {
+            // Nothing to send: the device goes past its own messages, and on.
+            std::lock_guard pageLock(page->mutex);
+            if (!recordRead(*page)) {
+                context_.logRated("chat delivery", "could not record chat messages as delivered");
+                return;
+            }
+            continue;
+        }
+        device.sending = true;
+        // Each message counts as received once its own frame is told read (a Pong came back for it).
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (!page->own[i])
+                socket->send(std::move(frames[i]), [this, page, i](bool read) { heard(*page, i, read); });
         return;
-    device.sending = true;
-    // Each message counts as received once its own frame is told read (a Pong came back for it).
-    for (size_t i = 0; i < frames.size(); ++i)
-        socket->send(std::move(frames[i]), [this, page, i](bool read) { heard(*page, i, read); });
+    }
 }
 
 void ChatHub::heard(PageUnderWay& page, size_t index, bool wasRead)
@@ -383,8 +427,10 @@ void ChatHub::heard(PageUnderWay& page, size_t index, bool wasRead)
         std::lock_guard lock(page.mutex);
         // Frames are told read in the order sent; one told read after one that was
         // not (never, by the front) counts as not read: it comes again rather than be lost.
-        if (wasRead && index == page.read)
+        if (wasRead && index == page.read) {
             ++page.read;
+            page.passOwn();
+        }
         if (page.read - page.recorded >= PageUnderWay::kRecordEvery)
             recordRead(page); // a failure is tried again at the page's end
         last = ++page.answers == page.ids.size();

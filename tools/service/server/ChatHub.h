@@ -21,6 +21,11 @@
 // writes (UsageQuota::chargeWrite). A second concurrent login of one user is
 // logged, at the console's rate for lines a caller causes at will.
 //
+// A message a user sends goes to the user's other devices too, filed under
+// whom it was sent to (the frame's "to"); the sending device is not sent its
+// own (ChatMailbox). A message the hub does not take is answered "send-failed"
+// with why, naming the message by the "msg_id" its sender gave it.
+//
 // A device reads on one socket, its newest: a login of the device's token
 // closes its earlier sockets (a phone whose network vanished without a reset
 // leaves one open and silent), so what the old one had under way is told not
@@ -99,10 +104,17 @@ private:
         std::string token;
         long long user = 0;
         std::vector<long long> ids; // in the order sent
+        std::vector<bool> own; // by index: the device sent it itself, and is not sent it
         std::mutex mutex;
         size_t read = 0; // the first `read` frames were told read
         size_t recorded = 0; // of those, the store has the first `recorded`
         size_t answers = 0;
+        // The device's own messages right after those read count as read.
+        void passOwn()
+        {
+            while (read < ids.size() && own[read])
+                ++read;
+        }
     };
     // Hears what the `index`-th frame of `page` did.
     void heard(PageUnderWay& page, size_t index, bool wasRead);
@@ -116,7 +128,10 @@ private:
     // Sends "auth-failed" to every socket of `userId` whose token has ended and
     // lets it go (it closes once the frame is read), under mutex_.
     void dismissEndedTokensLocked(long long userId);
-    void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);
+    // Stores and delivers a chat message of `senderId` from its device `senderToken`,
+    // or answers the socket "send-failed" with why.
+    void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId,
+        const std::string& senderToken);
 
     ServiceContext& context_;
     ChatMailbox mailbox_{context_.store};

@@ -30,6 +30,8 @@ constexpr std::uint64_t kFrameRowBytes = 36;
 ChatMailbox::ChatMailbox(ServiceStore& store) : store_(store)
 {
     store_.execute("CREATE INDEX IF NOT EXISTS chat_messages_by_frame ON chat_messages(frame_id)");
+    // Devices of a folder from before devices had ids of their own get one.
+    store_.execute("UPDATE chat_devices SET device = abs(random()) WHERE device IS NULL");
     if (auto row = store_.queryOne("PRAGMA page_size"); row && number(*row, 0) >= 512)
         pageSize_ = number(*row, 0);
 }
@@ -63,14 +65,17 @@ bool ChatMailbox::addDevice(const std::string& token, long long userId, const st
         const double now = platform::WallClock::now();
         bool moved = false;
         store_.transaction([&] {
-            auto place = store_.queryOne("SELECT d.position FROM chat_devices d JOIN tokens t ON t.token = d.token "
-                                         "WHERE d.token = ? AND d.user_id = ? AND t.kind = 'chat' AND t.subject = ?",
+            auto place = store_.queryOne("SELECT d.position, d.device FROM chat_devices d JOIN tokens t "
+                                         "ON t.token = d.token WHERE d.token = ? AND d.user_id = ? "
+                                         "AND t.kind = 'chat' AND t.subject = ?",
                 {former, userId, userId});
             if (!place)
                 return true;
-            moved = store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position) "
-                                   "VALUES(?, ?, ?, ?)",
-                        {token, userId, now, number(*place, 0)})
+            // The device keeps its id: what it sent itself is still its own.
+            moved
+                = store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position, "
+                                 "device) VALUES(?, ?, ?, ?, COALESCE(?, abs(random())))",
+                      {token, userId, now, number(*place, 0), (*place)[1]})
                 && store_.execute("DELETE FROM chat_devices WHERE token = ?", {former})
                 && store_.execute(
                     "UPDATE tokens SET expires_at = MIN(expires_at, ?) WHERE token = ?", {now, former});
@@ -81,14 +86,17 @@ bool ChatMailbox::addDevice(const std::string& token, long long userId, const st
     }
     // One row, whatever waits: the first message no device has received is found
     // through the index on the recipient and the delivery state.
-    return store_.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position) "
-                         "VALUES(?, ?, ?, COALESCE((SELECT MIN(id) - 1 FROM chat_messages "
+    // Its id is drawn at random: a counter would give a new device the id of one
+    // whose row went, and with it what that one sent as its own.
+    return store_.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, device, position) "
+                         "VALUES(?, ?, ?, abs(random()), COALESCE((SELECT MIN(id) - 1 FROM chat_messages "
                          "WHERE recipient_id = ? AND delivered = 0), "
                          "(SELECT MAX(id) FROM chat_messages WHERE recipient_id = ?), 0))",
         {token, userId, platform::WallClock::now(), userId, userId});
 }
 
-bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& recipients)
+bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& recipients,
+    long long senderId, const std::string& senderToken)
 {
     const double now = platform::WallClock::now();
     // The frame once, a row per recipient: a group message costs its size once.
@@ -96,11 +104,15 @@ bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& 
         if (!store_.execute("INSERT INTO chat_frames(frame) VALUES(?)", {frame}))
             return false;
         const long long frameId = store_.lastInsertRowId();
-        for (long long recipient : recipients)
-            if (!store_.execute(
-                    "INSERT INTO chat_messages(recipient_id, frame, frame_id, stored_at) VALUES(?, '', ?, ?)",
-                    {recipient, frameId, now}))
+        for (long long recipient : recipients) {
+            // The sender's own copy names the device it came from, which has it already.
+            const bool own = recipient == senderId && !senderToken.empty();
+            if (!store_.execute("INSERT INTO chat_messages(recipient_id, frame, frame_id, stored_at, origin) "
+                                "VALUES(?, '', ?, ?, CASE WHEN ? THEN "
+                                "(SELECT device FROM chat_devices WHERE token = ?) END)",
+                    {recipient, frameId, now, own ? 1LL : 0LL, senderToken}))
                 return false;
+        }
         return true;
     });
 }
@@ -109,13 +121,14 @@ std::vector<ChatMailbox::Waiting> ChatMailbox::nextPage(const std::string& token
 {
     std::vector<Waiting> page;
     // Through the index on the recipient (whose rows are in id order): the page and no more.
-    for (const auto& row : store_.query("SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_devices d "
+    for (const auto& row : store_.query("SELECT m.id, COALESCE(f.frame, m.frame), "
+                                        "m.origin IS NOT NULL AND m.origin = d.device FROM chat_devices d "
                                         "JOIN chat_messages m INDEXED BY chat_messages_by_recipient "
                                         "ON m.recipient_id = d.user_id AND m.id > d.position "
                                         "LEFT JOIN chat_frames f ON f.id = m.frame_id "
                                         "WHERE d.token = ? ORDER BY m.id LIMIT ?",
              {token, limit}))
-        page.push_back({number(row, 0), text(row, 1)});
+        page.push_back({number(row, 0), text(row, 1), number(row, 2) != 0});
     return page;
 }
 

@@ -14,6 +14,11 @@
 // by every device, so what the user's devices have received is always the
 // user's oldest messages: where a new device starts leaves out only what some
 // device has.
+//
+// A device has an id of its own besides its token, which it keeps when a new
+// token takes the former's place. A message a user sends is stored for the
+// user too (its other devices get it), its row naming the sending device's
+// id: that device passes over it in order, as if it had read it.
 #include "server/ServiceStore.h"
 
 #include <cstdint>
@@ -33,8 +38,11 @@ public:
     // (ServiceStore::kEndedTokenKept), the device is that one signed in again: it
     // takes the former's place, and the former token ends.
     bool addDevice(const std::string& token, long long userId, const std::string& former = {});
-    // Stores `frame` for each of `recipients`: their devices will find it.
-    bool store(const std::string& frame, const std::vector<long long>& recipients);
+    // Stores `frame` for each of `recipients`: their devices will find it. When
+    // the sender `senderId` is among them, its copy is marked as the sending
+    // device's (`senderToken`) own: that device has the message already.
+    bool store(const std::string& frame, const std::vector<long long>& recipients, long long senderId = 0,
+        const std::string& senderToken = {});
     // What storing a frame of `frameBytes` for `recipients` takes on disk: the
     // frame's row once (its share of a page, whole overflow pages beyond), and a
     // row with its index entries per recipient. What the day's quota counts.
@@ -43,6 +51,7 @@ public:
     struct Waiting {
         long long id = 0;
         std::string frame;
+        bool own = false; // the device sent it itself: passed over, not sent back
     };
     // The oldest `limit` messages the device `token` has yet to receive, oldest first.
     std::vector<Waiting> nextPage(const std::string& token, long long limit);

@@ -403,13 +403,17 @@ bool ServiceStore::createSchema()
     return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
         && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
-        && ensureColumn("chat_devices", "position", "INTEGER") && queueChatDeliveries() && positionChatDevices()
+        && ensureColumn("chat_devices", "position", "INTEGER") && queueChatDeliveries()
+        && positionChatDevices()
+        // A device's own id, kept when its token is replaced, and the device a
+        // sender's own copy of a message came from (ChatMailbox).
+        && ensureColumn("chat_devices", "device", "INTEGER")
+        && ensureColumn("chat_messages", "origin", "INTEGER")
         // The alias a binding gave its service account (the account's nickname when none).
         && ensureColumn("bindings", "alias", "TEXT")
         // When an address last signed in to its account (older ones are forgotten).
         && ensureColumn("sign_in_addresses", "used_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema()
-        && db_.executeStatements(kTimetableSchema) && createResourceSchema()
-        && createSchoolNewsSchema();
+        && db_.executeStatements(kTimetableSchema) && createResourceSchema() && createSchoolNewsSchema();
 }
 
 bool ServiceStore::queueChatDeliveries()
