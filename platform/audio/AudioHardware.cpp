@@ -4,6 +4,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LongLived.h"
 
+#include <csignal>
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -32,11 +34,19 @@ const SdlAudioLibrary* sdlAudio()
             return nullptr;
         }
         // SDL's audio keeps a thread of its own for good (its device watcher),
-        // and what its driver opened.
+        // and what its driver opened. It starts SDL's events too, which take
+        // INT and TERM for a quit event nobody here reads: a program that once
+        // played a sound would no longer end at either. How it ends stays its
+        // own (the desktop window's SDL, started first, keeps its handling).
+        struct sigaction interrupt {}, terminate {};
+        ::sigaction(SIGINT, nullptr, &interrupt);
+        ::sigaction(SIGTERM, nullptr, &terminate);
         int started = 0;
         LongLived::keepDescriptorsOpenedDuring([&] {
             LongLived::keepThreadsStartedDuring([&] { started = sdl->initSubSystem(SDL_INIT_AUDIO); });
         });
+        ::sigaction(SIGINT, &interrupt, nullptr);
+        ::sigaction(SIGTERM, &terminate, nullptr);
         if (started != 0) {
             Log::line(std::string("audio: no sound driver: ") + sdl->getError());
             return nullptr;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <mutex>
 
 using namespace platform;
@@ -234,3 +236,34 @@ TEST_F(AudioPlatformTest, ProximityIsReportedOnlyWhileMonitored)
 }
 
 } // namespace
+
+namespace {
+
+// Starts the sound devices and ends the process: status 0 when INT and TERM
+// are handled as they were before.
+[[noreturn]] void startTheDevicesAndTellWhetherIntAndTermStayed()
+{
+    struct sigaction interrupt {}, terminate {};
+    ::sigaction(SIGINT, nullptr, &interrupt);
+    ::sigaction(SIGTERM, nullptr, &terminate);
+    AudioHardware::hasPlaybackDevice();
+    struct sigaction interruptNow {}, terminateNow {};
+    ::sigaction(SIGINT, nullptr, &interruptNow);
+    ::sigaction(SIGTERM, nullptr, &terminateNow);
+    const bool same
+        = interruptNow.sa_handler == interrupt.sa_handler && terminateNow.sa_handler == terminate.sa_handler;
+    std::fprintf(stderr, same ? "as they were\n" : "INT or TERM handled otherwise\n");
+    std::_Exit(same ? 0 : 1);
+}
+
+} // namespace
+
+// Starting the sound devices (SDL's audio, which starts SDL's events) leaves how
+// the program ends at INT and TERM as it was: SDL takes both for a quit event,
+// which nothing but the desktop window reads. Run in a fresh process of its
+// own, where nothing has started SDL yet.
+TEST(AudioDevicesTest, StartingThemLeavesHowTheProgramEndsAtIntAndTerm)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startTheDevicesAndTellWhetherIntAndTermStayed(), testing::ExitedWithCode(0), "as they were");
+}
