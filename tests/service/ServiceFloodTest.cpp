@@ -604,15 +604,15 @@ TEST_F(ServiceFloodTest, AnAnonymousSpooledBodyIsRefusedBeforeItsFieldsAreRead)
 }
 
 // The text fields of a large upload are read from disk into memory only within
-// the bodies' budget, the address's share of it, as a body's bytes are as they
-// arrive: an upload whose envelope holds but whose fields do not fit is refused
-// before they are read, and a film with the fields a client sends is taken.
+// the bodies' budget, the signed-in user's share of it, as a body's bytes are as
+// they arrive: an upload whose envelope holds but whose fields do not fit is
+// refused before they are read, and a film with the fields a client sends is taken.
 TEST_F(ServiceFloodTest, ASpooledUploadsTextFieldsAreHeldInTheBodiesBudget)
 {
     constexpr size_t kMiB = 1024 * 1024;
     stopService();
     service::ServiceLimits limits;
-    limits.bufferedBodyBytesPerPeer = 1 * kMiB;
+    limits.bufferedBodyBytesPerUser = 1 * kMiB;
     startService(3600, limits);
     const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
     const std::string token = signIn("teacher01");

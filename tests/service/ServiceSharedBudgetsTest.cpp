@@ -113,8 +113,10 @@ const char* const kHostileAddresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", 
 
 // Bodies still coming hold the whole of the bodies' budget (64 MiB), two of
 // 8 MiB from each of four addresses: from addresses that proved nobody, or from
-// one user who proved itself on each. Another user's sign-ins, reads and
-// uploads of 2 MiB are all answered, their room made by held bodies refused.
+// one user who proved itself on each (that user holds only its own share, the
+// bodies beyond it refused at their heads). Another user's sign-ins, reads and
+// uploads of 2 MiB are all answered, their room made by held anonymous bodies
+// refused, or left by the user's share.
 TEST_F(ServiceSharedBudgetsTest, BodiesHeldAtTheBudgetYieldToAnotherUsersRequests)
 {
     for (const bool oneUser : {false, true}) {
@@ -129,8 +131,12 @@ TEST_F(ServiceSharedBudgetsTest, BodiesHeldAtTheBudgetYieldToAnotherUsersRequest
             proof = [token] { return signedRead(token); };
         }
         for (const char* from : kHostileAddresses)
-            for (int i = 0; i < 2; ++i)
-                ASSERT_TRUE(holders.add(from, program.terminalPort(), heldForm, proof)) << from;
+            for (int i = 0; i < 2; ++i) {
+                const bool held = holders.add(from, program.terminalPort(), heldForm, proof);
+                if (!oneUser) {
+                    ASSERT_TRUE(held) << from;
+                }
+            }
         holders.start();
 
         const Answered answered = anotherUsersWork(4, 2 * kSharedMiB);

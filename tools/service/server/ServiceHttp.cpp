@@ -981,10 +981,10 @@ private:
     }
 
     // Closes one of the user's own connections among those `wanted` (under the
-    // server's lock) to make room for its newest, counting it in `closed`: an
-    // idle one idle longest, else the one that moves least, its transfers
-    // included. False when there is none. The connections it looks at stay in
-    // `pinned` until the lock is let go.
+    // server's lock) to make room for its newest, counting it in `closed`: the
+    // oldest idle one, else the one that moves least, its transfers included.
+    // False when there is none. The connections it looks at stay in `pinned`
+    // until the lock is let go.
     template<typename Wanted>
     static bool evictOwn(Impl& server, Pinned<Connection>& pinned, Wanted wanted, std::atomic<long>& closed)
     {
@@ -992,14 +992,13 @@ private:
         const auto interval = server.progressInterval();
         Connection* victim = nullptr;
         std::uint64_t victimPace = 0;
-        for (const auto& weak : server.live) {
+        for (const auto& weak : server.live) { // oldest first
             Connection* c = pinned.lock(weak);
             if (!c || c->released_ || !wanted(*c))
                 continue;
             const std::uint64_t pace = c->idle_ ? 0 : c->pace_.perInterval(now, interval);
             const bool better = !victim || (c->idle_ && !victim->idle_)
-                || (c->idle_ == victim->idle_
-                    && (c->idle_ ? c->idleSince_ < victim->idleSince_ : pace < victimPace));
+                || (!c->idle_ && !victim->idle_ && pace < victimPace);
             if (better) {
                 victim = c;
                 victimPace = pace;
