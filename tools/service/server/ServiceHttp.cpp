@@ -997,8 +997,8 @@ private:
             if (!c || c->released_ || !wanted(*c))
                 continue;
             const std::uint64_t pace = c->idle_ ? 0 : c->pace_.perInterval(now, interval);
-            const bool better
-                = !victim || (c->idle_ && !victim->idle_) || (!c->idle_ && !victim->idle_ && pace < victimPace);
+            const bool better = !victim || (c->idle_ && !victim->idle_)
+                || (!c->idle_ && !victim->idle_ && pace < victimPace);
             if (better) {
                 victim = c;
                 victimPace = pace;
