@@ -598,8 +598,13 @@ TEST_F(ServiceGuardsTest, AGroupMessageIsStoredOnce)
     ASSERT_TRUE(MainLoopWait::until([&] { return count("SELECT COUNT(*) FROM chat_frames") == frames + 1; }));
     const long long rows
         = count("SELECT COUNT(*) FROM chat_messages m JOIN chat_frames f ON f.id = m.frame_id "
-                "WHERE f.frame LIKE '%一班明天春游%'");
+                "WHERE f.frame LIKE '%一班明天春游%' AND m.recipient_id <> 2001");
     EXPECT_EQ(rows, 3) << "one row for each other member of class 101, one frame";
+    // The sender's own row (for its other phones) names the phone it came from,
+    // which passes over it; once every phone of the sender has it, it goes.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages m JOIN chat_frames f ON f.id = m.frame_id "
+                    "WHERE f.frame LIKE '%一班明天春游%' AND m.recipient_id = 2001 AND m.origin IS NULL"),
+        0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages WHERE frame LIKE '%一班明天春游%'"), 0);
 }
 
