@@ -212,7 +212,7 @@ constexpr float kCost[kKinds][kLanguages] = {
     {18, 18, 12, 19}, // Hangul2
     {19, 19, 14, 19}, // Jamo
     {14, 14, 14, 7}, // LatinLetter
-    {15, 15, 15, 5.5}, // Letter
+    {15, 15, 15, 4.5}, // Letter
     {16, 16, 16, 13}, // RareLetter
     {12, 12, 12, 11}, // Latin1Sign
     {8, 8, 8, 9}, // Punctuation
@@ -220,7 +220,7 @@ constexpr float kCost[kKinds][kLanguages] = {
     {3, 3, 3, 3}, // Joiner
     {12, 12, 12, 10}, // CombiningMark
     {16, 16, 16, 16}, // Other
-    {24, 24, 24, 24}, // Invalid
+    {14, 14, 14, 14}, // Invalid
 };
 // A letter of an alphabet that stands with no letter of its script beside it
 // ("С", which GB18030's 小 is in UTF-8), or beside a letter of another script
@@ -465,13 +465,14 @@ std::string openableName(std::string name)
 constexpr const char* kLastResort = "windows-1252";
 
 // The encodings ICU's charset detection names for the bytes that a converter
-// opens, the likeliest first, down to `leastConfidence` (ICU's, 0–100): more
+// opens, with its confidence (0–100), the likeliest first, down to
+// `leastConfidence`: more
 // encodings to weigh (Cyrillic, Greek, Hebrew and Arabic code pages,
 // EBCDIC …), not an answer: its statistics need more text than a roster or a
 // short note holds.
-std::vector<std::string> detected(std::string_view bytes, int leastConfidence)
+std::vector<std::pair<std::string, int>> detected(std::string_view bytes, int leastConfidence)
 {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, int>> names;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
     if (U_FAILURE(status))
@@ -492,8 +493,9 @@ std::vector<std::string> detected(std::string_view bytes, int leastConfidence)
         // and marks in place of the controls at 0x80–0x9F (… “ ” € Œ), as
         // browsers read it.
         std::string openable = std::string_view(name) == "ISO-8859-1" ? kLastResort : openableName(name);
-        if (!openable.empty())
-            names.push_back(std::move(openable));
+        if (!openable.empty()
+            && std::none_of(names.begin(), names.end(), [&](const auto& n) { return n.first == openable; }))
+            names.emplace_back(std::move(openable), confidence);
     }
     return names;
 }
@@ -518,13 +520,19 @@ FileText::Encoding FileText::encodingOf(std::string_view bytes)
         return {escaped};
     // With the bits it costs to be in each (about -log2 of how often a file
     // here is): what China's phones and PCs write, then the other encodings
-    // of East Asia and the western code page, then the detection's others.
+    // of East Asia and the western code page, then the detection's others;
+    // up to two bits less by the detection's confidence in it, which tells
+    // readings apart that read alike: French in the western code page and in
+    // the central European one ("fête", "fęte"), Polish the other way round.
     std::vector<std::pair<std::string, float>> candidates = {{"UTF-8", 0}, {"GB18030", 0}, {"UTF-16LE", 0},
         {"UTF-16BE", 0}, {"Big5", 2}, {kLastResort, 2}, {"EUC-KR", 3}, {"Shift_JIS", 3}, {"EUC-JP", 3}};
-    for (std::string& name : detected(bytes, kLeastConfidence))
-        if (std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) { return c.first == name; })
-            == candidates.end())
-            candidates.emplace_back(std::move(name), 4);
+    for (auto& [name, confidence] : detected(bytes, kLeastConfidence)) {
+        auto named = std::find_if(
+            candidates.begin(), candidates.end(), [&](const auto& c) { return c.first == name; });
+        if (named == candidates.end())
+            named = candidates.emplace(candidates.end(), std::move(name), 3);
+        named->second -= 2 * float(confidence) / 100;
+    }
     // Bytes of ASCII's letters, digits, signs and blanks alone are ASCII, not
     // UTF-16 whose every byte happens to be one ("[[" is 孛, "95" 㔹): as
     // likely by their characters' costs, far likelier by their bytes.

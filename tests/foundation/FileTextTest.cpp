@@ -222,6 +222,16 @@ TEST(FileText, OtherLanguagesInTheirEncodingsReadBackToTheirCharacters)
             {"windows-1252", "UTF-8"}},
         {{u"Элементарная математика для учеников.", u"Собрание родителей в пятницу вечером."},
             {"UTF-8", "windows-1251", "KOI8-R"}},
+        {{u"Αύριο θα γίνει η συνάντηση των γονέων στο σχολείο.", u"Παρακαλούμε να έρθετε στην ώρα σας."},
+            {"UTF-8", "windows-1253"}},
+        {{u"מחר תתקיים אסיפת הורים בבית הספר."}, {"UTF-8", "windows-1255"}},
+        {{u"سيعقد اجتماع أولياء الأمور غدا في المدرسة.", u"يرجى الحضور في الموعد."}, {"UTF-8", "windows-1256"}},
+        {{u"Jutro odbędzie się zebranie rodziców w szkole."},
+            {"UTF-8", "windows-1250"}},
+        {{u"Morgen findet der Elternabend in der Schule statt.", u"Bitte seien Sie pünktlich, die Tür ist offen."},
+            {"UTF-8", "windows-1252"}},
+        {{u"내일 학교에서 학부모 회의가 있습니다.", u"시간에 맞춰 오시기 바랍니다."}, {"UTF-8", "EUC-KR"}},
+        {{u"Ngày mai trường sẽ họp phụ huynh học sinh.", u"Xin vui lòng đến đúng giờ."}, {"UTF-8"}},
     };
     for (const auto& language : languages)
         for (const char* encoding : language.encodings) {

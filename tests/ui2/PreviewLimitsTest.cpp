@@ -326,6 +326,10 @@ TEST_F(PreviewLimitsTest, AFirstCharacterLongerThanTheCutShowsThePartRead)
         EXPECT_FALSE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview)) << UiDriver(window).dump();
         EXPECT_EQ(shownText(), expected);
         EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice));
+        if (text == chain) {
+            const std::filesystem::path folder = testsupport::screenshotDirectory();
+            EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / "preview-text-joined-chain.png").string(), 2));
+        }
     }
 }
 

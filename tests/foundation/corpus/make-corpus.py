@@ -193,8 +193,9 @@ def encodable(text, codec):
     except UnicodeEncodeError:
         return False
     # Big5's rows 0xC6A1-0xC8FE (circled numbers, kana, Cyrillic) are Python's
-    # additions; Windows' own code page leaves them to users.
-    return codec != "cp950" or not any(0xC6A1 <= (data[i] << 8 | data[i + 1]) <= 0xC8FE
+    # additions; Windows' own code page leaves them to users. Its 0xA145 is
+    # Python's "•", ICU's "‧".
+    return codec != "cp950" or "•" not in text and not any(0xC6A1 <= (data[i] << 8 | data[i + 1]) <= 0xC8FE
                                        for i in range(len(data) - 1) if data[i] >= 0x81)
 
 
