@@ -4,8 +4,63 @@ namespace platform {
 
 Pasteboard& Pasteboard::generalPasteboard()
 {
-    static Pasteboard board;
+    static Pasteboard& board = *new Pasteboard;
     return board;
+}
+
+void Pasteboard::connectDesktop(Desktop desktop)
+{
+    desktop_ = std::move(desktop);
+    desktopSeen_.reset();
+    if (!desktop_.take)
+        return;
+    // What the desktop holds now is not taken over what was copied here, but
+    // a text copied here goes to the desktop.
+    desktopSeen_ = desktop_.take();
+    if (hasString_ && desktop_.put) {
+        desktop_.put(string_);
+        desktopSeen_ = string_;
+    }
+}
+
+void Pasteboard::readDesktop() const
+{
+    if (!desktop_.take)
+        return;
+    std::optional<std::string> now = desktop_.take();
+    if (now == desktopSeen_)
+        return;
+    desktopSeen_ = now;
+    if (!now)
+        return;
+    string_ = *now;
+    hasString_ = true;
+    image_.reset();
+    ++changeCount_;
+}
+
+const std::string& Pasteboard::string() const
+{
+    readDesktop();
+    return string_;
+}
+
+const ImagePtr& Pasteboard::image() const
+{
+    readDesktop();
+    return image_;
+}
+
+bool Pasteboard::hasStrings() const
+{
+    readDesktop();
+    return hasString_;
+}
+
+long Pasteboard::changeCount() const
+{
+    readDesktop();
+    return changeCount_;
 }
 
 void Pasteboard::setString(const std::string& text)
@@ -14,10 +69,17 @@ void Pasteboard::setString(const std::string& text)
     hasString_ = true;
     image_.reset();
     ++changeCount_;
+    if (desktop_.put) {
+        desktop_.put(text);
+        desktopSeen_ = text;
+    }
 }
 
 void Pasteboard::setImage(ImagePtr image)
 {
+    // The desktop's clipboard takes text only: a picture copied here stays
+    // here until the desktop's text changes.
+    readDesktop();
     image_ = std::move(image);
     string_.clear();
     hasString_ = false;
@@ -26,6 +88,7 @@ void Pasteboard::setImage(ImagePtr image)
 
 void Pasteboard::clear()
 {
+    readDesktop();
     string_.clear();
     hasString_ = false;
     image_.reset();

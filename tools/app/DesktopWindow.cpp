@@ -1,6 +1,7 @@
 #include "DesktopWindow.h"
 
 #include "AppLauncher.h"
+#include "DesktopInput.h"
 #include "SdlWindowLibrary.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -27,16 +28,6 @@
 using namespace platform;
 
 namespace {
-
-// Mouse presses become one finger; the window scales points to pixels.
-struct Finger {
-    bool down = false;
-};
-
-Point toPoint(int x, int y, double scale)
-{
-    return {x / scale, y / scale};
-}
 
 // Draws the window again where it changed (its whole picture when `region` is
 // nullopt): only that part is drawn and sent to the texture, the rest of which
@@ -110,27 +101,6 @@ std::string namedDisplays()
     return names;
 }
 
-// The keys that move a text view's caret.
-std::optional<CaretMove> caretMoveFor(SDL_Keycode key)
-{
-    switch (key) {
-    case SDLK_LEFT:
-        return CaretMove::Left;
-    case SDLK_RIGHT:
-        return CaretMove::Right;
-    case SDLK_UP:
-        return CaretMove::Up;
-    case SDLK_DOWN:
-        return CaretMove::Down;
-    case SDLK_HOME:
-        return CaretMove::LineStart;
-    case SDLK_END:
-        return CaretMove::LineEnd;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 int DesktopWindow::run(const Options& options)
@@ -167,13 +137,15 @@ int DesktopWindow::run(const Options& options)
         return 1;
     }
     sdl.setHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A long composition comes whole (SDL_TEXTEDITING_EXT), not cut at the event's 32 bytes.
+    sdl.setHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_Texture* texture = sdl.createTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
         int(screen.width() * 2), int(screen.height() * 2));
     sdl.startTextInput();
 
     std::shared_ptr<Window> window = options.smoke ? AppLauncher::launchSmokeScreen() : AppLauncher::launch();
     int status = 0;
-    Finger finger;
+    DesktopInput input(sdl, scale);
     bool running = window != nullptr;
     if (!window) {
         std::fprintf(stderr, "the application made no window\n");
@@ -232,50 +204,8 @@ int DesktopWindow::run(const Options& options)
             case SDL_QUIT:
                 running = false;
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (OverlayPainter::isShowing())
-                    break; // answered on release
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    finger.down = true;
-                    window->sendTouch(
-                        TouchPhase::Began, toPoint(e.button.x, e.button.y, scale), e.button.clicks);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (finger.down)
-                    window->sendTouch(TouchPhase::Moved, toPoint(e.motion.x, e.motion.y, scale));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (!finger.down && OverlayPainter::tapAt(*window, toPoint(e.button.x, e.button.y, scale)))
-                    break;
-                if (e.button.button == SDL_BUTTON_LEFT && finger.down) {
-                    finger.down = false;
-                    window->sendTouch(TouchPhase::Ended, toPoint(e.button.x, e.button.y, scale));
-                }
-                break;
-            case SDL_MOUSEWHEEL: {
-                // A wheel turn is a short drag at the pointer.
-                int x = 0, y = 0;
-                sdl.getMouseState(&x, &y);
-                const Point from = toPoint(x, y, scale);
-                const Point to{from.x, from.y + e.wheel.y * 40.0};
-                window->sendTouch(TouchPhase::Began, from);
-                window->sendTouch(TouchPhase::Moved, to);
-                window->sendTouch(TouchPhase::Ended, to);
-                break;
-            }
-            case SDL_TEXTINPUT:
-                Keyboard::sharedKeyboard().type(e.text.text);
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE)
-                    Keyboard::sharedKeyboard().deleteBackward();
-                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                    Keyboard::sharedKeyboard().pressReturn();
-                if (auto move = caretMoveFor(e.key.keysym.sym))
-                    Keyboard::sharedKeyboard().moveCaret(*move);
-                break;
             default:
+                input.handle(e, *window);
                 break;
             }
         }
@@ -299,6 +229,8 @@ int DesktopWindow::run(const Options& options)
                 lastWindow = window.get();
             }
         }
+        // The input method's candidates stand beside the caret as it now shows.
+        input.tellCaret();
 
         if (smokeStage == 0) {
             auto view = ScenarioRunner::findText(*window, "点我");

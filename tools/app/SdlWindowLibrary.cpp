@@ -28,7 +28,12 @@ const SdlWindowLibrary* SdlWindowLibrary::load(std::string& error)
                 && library.bind(f.pushEvent, "SDL_PushEvent")
                 && library.bind(f.getMouseState, "SDL_GetMouseState")
                 && library.bind(f.startTextInput, "SDL_StartTextInput")
-                && library.bind(f.stopTextInput, "SDL_StopTextInput");
+                && library.bind(f.stopTextInput, "SDL_StopTextInput")
+                && library.bind(f.setTextInputRect, "SDL_SetTextInputRect")
+                && library.bind(f.setClipboardText, "SDL_SetClipboardText")
+                && library.bind(f.getClipboardText, "SDL_GetClipboardText")
+                && library.bind(f.hasClipboardText, "SDL_HasClipboardText")
+                && library.bind(f.free, "SDL_free");
         },
         error);
 }

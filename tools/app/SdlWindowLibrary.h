@@ -30,6 +30,11 @@ struct SdlWindowLibrary {
     decltype(&SDL_GetMouseState) getMouseState = nullptr;
     decltype(&SDL_StartTextInput) startTextInput = nullptr;
     decltype(&SDL_StopTextInput) stopTextInput = nullptr;
+    decltype(&SDL_SetTextInputRect) setTextInputRect = nullptr;
+    decltype(&SDL_SetClipboardText) setClipboardText = nullptr;
+    decltype(&SDL_GetClipboardText) getClipboardText = nullptr;
+    decltype(&SDL_HasClipboardText) hasClipboardText = nullptr;
+    decltype(&SDL_free) free = nullptr;
 
     // The functions, loaded on the first call and kept for the process; nullptr
     // when SDL2 or one of them is missing, `error` saying which.
