@@ -14,10 +14,10 @@ void Pasteboard::connectDesktop(Desktop desktop)
     desktopSeen_.reset();
     if (!desktop_.take)
         return;
-    // What the desktop holds now is not taken over what was copied here, but
-    // a text copied here goes to the desktop.
-    desktopSeen_ = desktop_.take();
-    if (hasString_ && desktop_.put) {
+    // A text the desktop holds was copied last (maybe before the program
+    // started): paste takes it. Else a text copied here goes to the desktop.
+    readDesktop();
+    if (!desktopSeen_ && hasString_ && desktop_.put) {
         desktop_.put(string_);
         desktopSeen_ = string_;
     }

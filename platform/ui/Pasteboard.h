@@ -22,8 +22,9 @@ public:
         std::function<std::optional<std::string>()> take;
     };
     // From now on what is copied goes to the desktop too, and a text the
-    // desktop's clipboard holds that this program did not put there replaces
-    // what was copied here. Empty functions give the pasteboard back to the process.
+    // desktop's clipboard holds that this program did not put there (one it
+    // held already included) replaces what was copied here. Empty functions
+    // give the pasteboard back to the process.
     void connectDesktop(Desktop desktop);
 
     // "" when it holds no text.

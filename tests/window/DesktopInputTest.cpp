@@ -277,6 +277,7 @@ TEST_F(WindowInput, KeysMoveTheFieldsCaretAndEditThere)
 TEST_F(WindowInput, TheDesktopsClipboardIsThePasteboard)
 {
     Pasteboard& board = Pasteboard::generalPasteboard();
+    EXPECT_EQ(board.string(), "on the desktop before") << "copied before the window opened";
     // Copied in the program, it reaches the desktop.
     board.setString("明天上午九点集合");
     EXPECT_EQ(Desktop::clipboard, "明天上午九点集合");
