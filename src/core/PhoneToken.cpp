@@ -32,6 +32,12 @@ void PhoneToken::addTo(platform::FormFields& fields)
         fields[kField] = *token;
 }
 
+platform::FormFields PhoneToken::with(platform::FormFields fields)
+{
+    addTo(fields);
+    return fields;
+}
+
 void PhoneToken::keepFrom(const platform::Json& reply)
 {
     std::string token = platform::jsonText(reply, kField);

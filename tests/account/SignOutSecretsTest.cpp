@@ -86,13 +86,16 @@ protected:
 
     // A user signed in as the launch signs in a stored account, with what the
     // account screens hand on kept as they keep it; what the store then holds.
-    StoreContents signIn(const std::string& login)
+    StoreContents signIn(const std::string& login, int* signInShown = nullptr)
     {
         auto& defaults = platform::UserDefaults::standard();
         defaults.setString("KEY_loginName_NOW", login);
         defaults.setString("KEY_ISINTERNET", "0");
         LoginerUtil::setPasswordNow("123456");
-        auto chain = SignInChain::startAutomatic({});
+        SignInChain::Policy policy;
+        if (signInShown)
+            policy.showSignIn = [signInShown] { ++*signInShown; };
+        auto chain = SignInChain::startAutomatic(policy);
         EXPECT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
         EXPECT_EQ(defaults.stringForKey("login_name"), login);
         // A switch's password for the next sign-in and a bound account's profile password.
@@ -206,8 +209,11 @@ TEST_F(SignOutSecretsTest, ThePhonesTokenOutlivesARestartAndSignsInPastAStranger
         << "the stranger is held: " << last.value_or("");
     ASSERT_FALSE(LoginerUtil::secretForKey("accessToken").has_value());
 
-    signIn("parent01");
+    int signInShown = 0;
+    signIn("parent01", &signInShown);
     EXPECT_TRUE(LoginerUtil::secretForKey("accessToken").has_value()) << "signed in by the phone's token";
+    EXPECT_EQ(signInShown, 0)
+        << "no step of the chain (the user centre's copy of the password among them) was held";
     EXPECT_FALSE(LoginerUtil::sqToken().value_or("").empty()) << "and to the community, by the same password";
     EXPECT_EQ(credentialStore()[PhoneToken::kKey], phone) << "the same phone";
 

@@ -492,4 +492,47 @@ TEST_F(ServicePhoneTokensTest, ANewPhoneHeldBackGetsInByTheVerificationCodeAndIs
     }
 }
 
+// The sign-in chain's other proofs of the password name the phone too (the user
+// centre's copy of it, "updateQlnPass", which the chain sends next; a password
+// change, "setpwd"): a stranger at the phone's address holds them back only
+// when they come without its token.
+TEST_F(ServicePhoneTokensTest, ThePhonesOtherProofsOfThePasswordPassWhateverStrangersSend)
+{
+    const Json first = signInFrom(kShared, "parent01", "123456");
+    const std::string phone = platform::jsonText(first, "phone_token");
+    const std::string session = platform::jsonText(first, "access_token");
+    ASSERT_FALSE(phone.empty());
+    int held = 0;
+    strangersGuess(roads().front(), {kShared}, held);
+    ASSERT_GT(held, 0);
+    const auto withPhone = [](platform::FormFields fields, const std::string& token) {
+        if (!token.empty())
+            fields["phone_token"] = token;
+        return fields;
+    };
+    const auto copy = [&](const std::string& token) {
+        auto fields = *ServiceEnvelope::userCenterFields(
+            "updateQlnPass", withPhone({{"passwd", "123456"}, {"userid", "parent01"}}, token), session, true);
+        fields["extend"] = *QLNEncrypt::extendDES(session, platform::WallClock::now(), ++serial_);
+        return Json::parse(bodyOf(formPost(service_->port("usercentre"),
+                               "/educloud_yl/api/clicentApi/terminal", fields, kShared)),
+            nullptr, false);
+    };
+    const auto change = [&](const std::string& token) {
+        return commandFrom(kShared, "setpwd",
+            withPhone({{"original_pwd", *QLNEncrypt::encodeDES("123456")},
+                          {"new_pwd", *QLNEncrypt::encodeDES("123456")}, {"flag", "0"}},
+                token),
+            session);
+    };
+    const Json copyWithout = copy("");
+    EXPECT_GT(waitOf(copyWithout), 0) << copyWithout.dump();
+    const Json copyWith = copy(phone);
+    EXPECT_EQ(platform::jsonInt(copyWith, "ret"), 1) << copyWith.dump();
+    const Json changeWithout = change("");
+    EXPECT_GT(waitOf(changeWithout), 0) << changeWithout.dump();
+    const Json changeWith = change(phone);
+    EXPECT_EQ(platform::jsonInt(changeWith, "result"), 1) << changeWith.dump();
+}
+
 } // namespace

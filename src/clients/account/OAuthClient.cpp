@@ -163,7 +163,8 @@ OAuthClient::Ptr OAuthClient::modifyPassWordWithNewPassword(
     if (!newCipher || !oldCipher)
         return failCall(std::move(done), "The password could not be enciphered.");
     return call<Json>(
-        Command::service("setpwd", {{"new_pwd", *newCipher}, {"original_pwd", *oldCipher}, {"flag", "0"}}),
+        Command::service("setpwd",
+            PhoneToken::with({{"new_pwd", *newCipher}, {"original_pwd", *oldCipher}, {"flag", "0"}})),
         ResultCheck::None, std::move(done));
 }
 

@@ -119,7 +119,8 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::modifyPassWordWithOldPassWord(
     const std::string& oldPassword, const std::string& newPassword, const std::string&, Done done)
 {
     return post("updatePassword",
-        {{"oldPassword", QLNEncrypt::QLNmd5(oldPassword)}, {"newPassword", QLNEncrypt::QLNmd5(newPassword)}},
+        PhoneToken::with({{"oldPassword", QLNEncrypt::QLNmd5(oldPassword)},
+            {"newPassword", QLNEncrypt::QLNmd5(newPassword)}}),
         yunlingUserCentreToken(), true, std::move(done));
 }
 
@@ -128,8 +129,10 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::modifyPassWordWithNewPassword(
 {
     // The user centre keeps the service password to hand it back to the internet
     // account later; the protocol wants it as it is.
-    return post("updateQlnPass", {{"passwd", password}, {"userid", qlnUserId}}, yunlingServiceToken(), true,
-        std::move(done));
+    // The phone's token: strangers guessing the account's password never hold
+    // back the sign-in chain's copy of it.
+    return post("updateQlnPass", PhoneToken::with({{"passwd", password}, {"userid", qlnUserId}}),
+        yunlingServiceToken(), true, std::move(done));
 }
 
 // Bindings.
@@ -140,8 +143,9 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::myBindingSchoolPaper(const std::st
     Done done)
 {
     return post("bindQlnUserInfo",
-        {{"flag", flag}, {"userId", userId}, {"userType", userType}, {"qlnUserId", qlnUserId},
-            {"qlnPassword", password}, {"qlnType", qlnType}, {"nickName", nickName}, {"phone", phone}},
+        PhoneToken::with(
+            {{"flag", flag}, {"userId", userId}, {"userType", userType}, {"qlnUserId", qlnUserId},
+                {"qlnPassword", password}, {"qlnType", qlnType}, {"nickName", nickName}, {"phone", phone}}),
         yunlingInternetToken(), true, std::move(done));
 }
 

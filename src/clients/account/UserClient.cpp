@@ -83,7 +83,7 @@ UserClient::Ptr UserClient::setpwd(const std::string& oldPassword, const std::st
     if (!oldCipher || !newCipher)
         return failCall(std::move(done), "The password could not be enciphered.");
     return call<ResultMsg>(
-        Command::service("setpwd", {{"original_pwd", *oldCipher}, {"new_pwd", *newCipher}}),
+        Command::service("setpwd", PhoneToken::with({{"original_pwd", *oldCipher}, {"new_pwd", *newCipher}})),
         ResultCheck::None, std::move(done));
 }
 

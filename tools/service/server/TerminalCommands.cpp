@@ -398,7 +398,7 @@ void addTerminalCommands(CommandServer& server)
                         auto old = decipheredPassword(call.field("original_pwd"));
                         return user && old && passwordMatches(text(*user, kUserPassword), *old);
                     },
-                    "原密码错误"))
+                    "原密码错误", call.field("phone_token")))
                 return {{"result", 0}, {"desc", *refusal}};
             return setPassword(context, call, *call.subject, call.field("new_pwd"));
         },

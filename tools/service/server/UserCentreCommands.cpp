@@ -382,7 +382,7 @@ void addUserCentreCommands(CommandServer& server)
                 context, std::to_string(*call.subject), call.peer(),
                 [&] { return account ? std::optional(netKey(number(*account, kNetId))) : std::nullopt; },
                 [&] { return account && storedPasswordIs(context, *account, call.field("oldPassword")); },
-                "原密码错误"))
+                "原密码错误", call.field("phone_token")))
             return refused(*refusal);
         if (auto refusal
             = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
@@ -401,7 +401,7 @@ void addUserCentreCommands(CommandServer& server)
                     context, call.field("userid"), call.peer(),
                     [&] { return std::optional(userOwner(*call.subject)); },
                     [&] { return passwordMatches(text(*user, kUserPassword), call.field("passwd")); },
-                    "账号或密码错误"))
+                    "账号或密码错误", call.field("phone_token")))
                 return refused(*refusal);
             if (auto refusal = updateChargedRow(context, call.writer,
                     "UPDATE bindings SET service_password = ? WHERE user_id = ?",
@@ -421,7 +421,8 @@ void addUserCentreCommands(CommandServer& server)
             if (auto refusal = passwordAttempt(
                     context, call.field("qlnUserId"), call.peer(),
                     [&] { return user ? std::optional(userOwner(number(*user, kUserId))) : std::nullopt; },
-                    [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误"))
+                    [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误",
+                    call.field("phone_token")))
                 return refused(*refusal);
             const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
             const std::string sealed = context.store.secrets().seal(call.field("qlnPassword"));
