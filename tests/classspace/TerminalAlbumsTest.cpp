@@ -491,7 +491,8 @@ TEST_F(TerminalAlbumsTest, TheButtonsOnTheSkinsBarAreWhiteAsItsTitle)
             ++buttons;
             if (!button->currentTitle().empty()) {
                 titled.push_back(button->currentTitle());
-                EXPECT_EQ(button->currentTitleColor(), platform::Color::white()) << button->currentTitle();
+                // As drawn: the title's label.
+                EXPECT_EQ(button->titleLabel()->textColor(), platform::Color::white()) << button->currentTitle();
             }
             EXPECT_EQ(button->tintColor(), platform::Color::white()) << "a picture button drawn in the tint";
         }
