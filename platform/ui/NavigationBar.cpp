@@ -74,9 +74,10 @@ View::Ptr NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item)
     if (item->customView())
         return item->customView();
     auto button = std::make_shared<Button>(ButtonType::System);
-    // The tint first: the title takes its colour when it is set.
-    if (item->tintColor())
-        button->setTintColor(*item->tintColor());
+    // The tint first: the title takes its colour when it is set, before the
+    // button is on the bar, so the bar's own tint (a skinned bar's white) is
+    // given here; the platform's blue vanished into a blue bar.
+    button->setTintColor(item->tintColor().value_or(tintColor()));
     if (item->image())
         button->setImage(item->image());
     else

@@ -116,11 +116,18 @@ void ScrollView::restWithinInsets()
         Point o = contentOffset(), rest = clampToRest(o);
         if (!samePoint(o, rest))
             setContentOffset(rest);
-    } else if (!tracking_ && !dragging_ && motion_ == Motion::Glide) {
+    } else if (!tracking_ && !dragging_ && (motion_ == Motion::Glide || motion_ == Motion::Animation)) {
         // A glide back to rest (a released pull) ends where the new insets let
         // it rest: a header closed while the content still moves toward it.
+        // An animated scroll (to a message just sent) ends there too, and its
+        // offset, the model's value from its start, moves there now: its last
+        // step put back the end the old insets allowed.
         glideTo_ = clampToRest(glideTo_);
+        if (motion_ == Motion::Animation && !samePoint(contentOffset(), glideTo_))
+            setContentOffset(glideTo_);
     }
+    // Under a finger the offset stays (a drag ends where the insets let it
+    // rest); a touch that ends without a drag brings it back (dragEnded).
 }
 
 void ScrollView::boundsSizeDidChange(Size old)
@@ -257,8 +264,13 @@ void ScrollView::dragEnded(const Touch& t, bool cancelled)
     if (!cancelled && dragging_ && !samePoint(t.location, lastLocation_))
         dragMoved(t);
     tracking_ = false;
-    if (!dragging_)
+    if (!dragging_) {
+        // A tap: the insets may have changed under it (a tap on a chat that
+        // puts the keyboard away), and the offset they no longer allow comes
+        // back now, as it would have at rest.
+        restWithinInsets();
         return;
+    }
     Point velocity = cancelled ? Point{} : velocity_;
     if (!canScrollHorizontally() || lockHorizontal_)
         velocity.x = 0;

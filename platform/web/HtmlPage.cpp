@@ -5,6 +5,7 @@
 #include "platform/web/PageWork.h"
 
 #include "platform/crypto/Base64.h"
+#include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
@@ -23,6 +24,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -302,6 +304,31 @@ std::optional<std::vector<std::uint8_t>> inlineBytes(const std::string& url)
 
 } // namespace
 
+namespace {
+
+// One picture download of a page, awaited as the page is (AwaitedAnswers):
+// counted from its start until its answer was handled (the decoding and the
+// page built again with the picture are counted on from there) or dropped
+// with its request. A shot taken meanwhile waits for it, as a person looks a
+// moment after a load; a notice's picture arrived after its shot.
+class AwaitedDownload {
+public:
+    AwaitedDownload() { AwaitedAnswers::raise(); }
+    ~AwaitedDownload() { end(); }
+    AwaitedDownload(const AwaitedDownload&) = delete;
+    AwaitedDownload& operator=(const AwaitedDownload&) = delete;
+    void end()
+    {
+        if (!ended_.exchange(true))
+            AwaitedAnswers::lower();
+    }
+
+private:
+    std::atomic<bool> ended_{false};
+};
+
+} // namespace
+
 // The pictures of one load, fetched, read and decoded on the main loop (the
 // decoding on a background thread), by the key the page uses for each. A page
 // built again in its place (laid out off the main loop) goes on with them: what
@@ -360,22 +387,25 @@ public:
         request.setHeader("Accept", "image/*;q=0.8");
         auto operation = std::make_shared<HttpRequestOperation>(std::move(request));
         std::weak_ptr<Pictures> weak = weak_from_this();
+        auto awaited = std::make_shared<AwaitedDownload>();
         operation->setCompletionBlockWithSuccess(
-            [weak, key](const HttpRequestOperation::Ptr&, const Json& body) {
+            [weak, key, awaited](const HttpRequestOperation::Ptr&, const Json& body) {
                 std::vector<std::uint8_t> bytes;
                 if (body.is_binary())
                     bytes.assign(body.get_binary().begin(), body.get_binary().end());
                 auto self = weak.lock();
                 if (!self)
-                    return;
+                    return awaited->end();
                 // The download is over: the picture is pending as its decoding, if at all.
                 self->pending_ = std::max(0, self->pending_ - 1);
                 if (!self->decode(key, std::move(bytes)))
                     self->pictureArrived(key, nullptr, 0, false);
+                awaited->end();
             },
-            [weak, key](const HttpRequestOperation::Ptr&, const NetError&) {
+            [weak, key, awaited](const HttpRequestOperation::Ptr&, const NetError&) {
                 if (auto self = weak.lock())
                     self->pictureArrived(key, nullptr, 0);
+                awaited->end();
             });
         operations_.push_back(operation);
         operation->start();

@@ -2,7 +2,6 @@
 
 #include "clients/community/FDModel.h"
 #include "widgets/GlintTextView.h"
-#include "widgets/ShownText.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TextMeasure.h"
 
 #include <cmath>
 
@@ -36,11 +34,9 @@ ClassDiscussionCell::ClassDiscussionCell(std::string reuseIdentifier)
     content->addSubview(nameLabel_);
 
     contentLabel_ = std::make_shared<GlintTextView>(Rect(68, 36, kTextWidth, 20));
-    contentLabel_->setFont(Font::systemFont(14));
+    styleText(*contentLabel_);
     contentLabel_->setTextColor(Color::black());
     contentLabel_->setBackgroundColor(Color::clear());
-    // Names and topics in a post read as links, as the feed's other texts do.
-    contentLabel_->setDetectsMentionsAndTopics(true);
     // Its frame is as high as the measured text: what lies below is not shown.
     contentLabel_->setLaysOutBelowBounds(false);
     contentLabel_->setUserInteractionEnabled(false);
@@ -79,13 +75,20 @@ ClassDiscussionCell::ClassDiscussionCell(std::string reuseIdentifier)
 
 ClassDiscussionCell::~ClassDiscussionCell() = default;
 
+void ClassDiscussionCell::styleText(GlintTextView& text)
+{
+    text.setFont(Font::systemFont(14));
+    // Names and topics in a post read as links, as the feed's other texts do.
+    text.setDetectsMentionsAndTopics(true);
+}
+
 double ClassDiscussionCell::getContentHeight(const std::string& text)
 {
-    // As far as the row shows it: the lines within the height limit, no more laid out.
-    return std::floor(
-               TextMeasure::measure(ShownText::cut(text), Font::systemFont(14), kTextWidth, 0, kTextHeightLimit)
-                   .height)
-        + 1;
+    // As the row's text view draws it, and as far as the row shows it: the
+    // lines within the height limit, no more laid out.
+    GlintTextView like;
+    styleText(like);
+    return std::ceil(GlintTextView::measure(like, text, kTextWidth, kTextHeightLimit));
 }
 
 double ClassDiscussionCell::rowHeight(const FDModel& item)

@@ -46,8 +46,8 @@ public:
     ~ClassDiscussionCell() override;
 
     void configCellWithModel(const FDModel& item, const platform::IndexPath& indexPath);
-    // The whole-point height of a text in the system font of 14 at the text
-    // width, as far as kTextHeightLimit (plus one).
+    // The height, rounded up to a whole point, of a text as the row's text
+    // view draws it at the text width, as far as kTextHeightLimit.
     static double getContentHeight(const std::string& text);
     // The row height of an item: with or without its picture, plus its text.
     static double rowHeight(const FDModel& item);
@@ -75,6 +75,9 @@ public:
     void layoutSubviews() override;
 
 private:
+    // The font and links of the row's text, in the view and in its measure.
+    static void styleText(GlintTextView& text);
+
     std::shared_ptr<platform::ImageView> iconiv_;
     std::shared_ptr<platform::Label> nameLabel_;
     std::shared_ptr<GlintTextView> contentLabel_;

@@ -37,7 +37,7 @@ CommentCollectionViewCell::CommentCollectionViewCell(const Rect& frame, std::str
     time_->setTextColor(Color::gray());
     time_->setBackgroundColor(Color::clear());
     addSubview(time_);
-    content_ = std::make_shared<GlintTextView>(Rect(45, 25, width - 50, 60));
+    content_ = std::make_shared<GlintTextView>(Rect(45, 25, width - kTextInset, 60));
     content_->setFont(Font("HelveticaNeue", 12));
     content_->setTextColor(Color::gray());
     content_->setBackgroundColor(Color::clear());
@@ -54,10 +54,9 @@ void CommentCollectionViewCell::configure(const CommentFDModel& comment)
     owner_->setText(comment.user.nickname);
     time_->setText(comment.time);
     content_->setText(comment.text);
-    // Measured as far as the text view shows it: no higher than the limit.
-    const double height = std::ceil(
-        TextMeasure::measure(content_->text(), content_->font(), content_->frame().width(), 0, kTextHeightLimit)
-            .height);
+    // As the text view draws it, as far as it shows it: no higher than the limit.
+    const double height
+        = std::ceil(GlintTextView::measure(*content_, content_->text(), content_->frame().width(), kTextHeightLimit));
     Rect frame = content_->frame();
     frame.size.height = height;
     content_->setFrame(frame);
@@ -76,9 +75,12 @@ Size CommentCollectionViewCell::calculationCellSize(const std::vector<CommentFDM
 
 Size CommentCollectionViewCell::itemSize(const CommentFDModel& comment)
 {
-    const double text
-        = TextMeasure::measure(ShownText::cut(comment.text), Font("HelveticaNeue", 12), kItemWidth, 0, kTextHeightLimit)
-              .height;
+    // As the item's text view draws the text, at its width (the item's less the
+    // avatar's column): measured as plain text at the item's width, an item was
+    // shorter than its lines.
+    GlintTextView like;
+    like.setFont(Font("HelveticaNeue", 12));
+    const double text = GlintTextView::measure(like, comment.text, kItemWidth - kTextInset, kTextHeightLimit);
     return Size{kItemWidth, 36 + std::ceil(text)};
 }
 

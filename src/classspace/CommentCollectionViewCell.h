@@ -29,6 +29,8 @@ public:
     static constexpr double kItemWidth = 250;
     // A comment's text shows no higher than this.
     static constexpr double kTextHeightLimit = 3000;
+    // The text is this much narrower than its item (the avatar's column and a margin).
+    static constexpr double kTextInset = 50;
 
     explicit CommentCollectionViewCell(const platform::Rect& frame, std::string reuseIdentifier = kReuseIdentifier);
     ~CommentCollectionViewCell() override;
@@ -39,7 +41,8 @@ public:
     // The size of a strip holding the comments: 140 wide, each comment 36 plus
     // its text (emotion codes measured as "...") at that width.
     static platform::Size calculationCellSize(const std::vector<CommentFDModel>& comments);
-    // The size of one comment's item: 250 wide, 36 plus its text at that width.
+    // The size of one comment's item: 250 wide, 36 plus its text as the item's
+    // text view draws it (kTextInset narrower).
     static platform::Size itemSize(const CommentFDModel& comment);
     // The size of an item's strip: 250 wide, as high as its comments' strip.
     static platform::Size calculationCollectionViewSize(const FDModel& item);

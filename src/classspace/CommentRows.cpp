@@ -37,6 +37,13 @@ double commentRowMeasure(const std::string& whole, const std::string& standIn, d
         TextMeasure::measure(measured, Font("HelveticaNeue", size), CommentRows::kTextWidth).height);
 }
 
+// The text view's font and length, in the row and in its measure.
+void commentRowText(GlintTextView& text)
+{
+    text.setFont(Font("HelveticaNeue", 12));
+    text.setMaxShownLength(CommentRows::kMaxShownLength);
+}
+
 } // namespace
 
 TableViewCell::Ptr CommentRows::cell(TableView& table, const Layout& layout)
@@ -62,10 +69,9 @@ TableViewCell::Ptr CommentRows::cell(TableView& table, const Layout& layout)
     cell->contentView()->addSubview(time);
     auto text = std::make_shared<GlintTextView>(Rect(layout.textLeft, 40, kTextWidth, 20));
     text->setTag(kTextTag);
-    text->setFont(Font("HelveticaNeue", 12));
+    commentRowText(*text);
     text->setTextColor(Color::gray());
     text->setBackgroundColor(Color::clear());
-    text->setMaxShownLength(kMaxShownLength);
     cell->contentView()->addSubview(text);
     return cell;
 }
@@ -88,11 +94,13 @@ void CommentRows::fill(TableViewCell& cell, const Comment& comment, double table
         time->setFrame(frame);
     }
     if (auto* text = commentRowPart<GlintTextView>(cell, kTextTag)) {
-        // Measured and drawn as far as the text view shows it.
-        const std::string shown = shownText(comment.text);
-        const double height = commentRowMeasure(shown, layout.emotionStandIn, 12);
+        // As high as the text view draws the text (its lines are the font's
+        // height and the spacing apart, its emotions pictures): measured as
+        // plain text, the text view was shorter than its lines.
+        const std::string drawn = withEmotionPictures(shownText(comment.text));
+        const double height = std::ceil(GlintTextView::measure(*text, drawn, kTextWidth));
         text->setFrame(Rect(layout.textLeft, 40, kTextWidth, height + layout.textPadding));
-        text->setText(withEmotionPictures(shown));
+        text->setText(drawn);
     }
 }
 
@@ -143,7 +151,13 @@ std::string CommentRows::withEmotionPictures(const std::string& text)
 
 double CommentRows::rowHeight(const std::string& text, const std::string& standIn)
 {
-    return 60 + commentRowMeasure(text, standIn, 14);
+    // The row's own measure, and never less than the text view draws: emotions
+    // measured as their stand-ins but drawn as pictures ran up to 17 points
+    // past a row of 140 characters.
+    GlintTextView like;
+    commentRowText(like);
+    const double drawn = std::ceil(GlintTextView::measure(like, withEmotionPictures(shownText(text)), kTextWidth));
+    return 60 + std::max(commentRowMeasure(text, standIn, 14), drawn);
 }
 
 } // namespace hs

@@ -52,7 +52,8 @@ public:
     // and codes without a picture, stay as they are.
     static std::string withEmotionPictures(const std::string& text);
     // The row height of a text: measured in 14 points with emotion codes as
-    // `standIn`, wrapped at kTextWidth, plus 60.
+    // `standIn`, wrapped at kTextWidth, or as the row's text view draws it
+    // where that is higher, plus 60.
     static double rowHeight(const std::string& text, const std::string& standIn);
 };
 

@@ -77,6 +77,9 @@ void Skin::applyToBar(NavigationBar& bar, const std::string& fontName, double fo
     title.shadowColor = Color::black();
     title.shadowOffset = Size{0, 1};
     bar.setTitleTextAttributes(title);
+    // Its buttons in the title's white: a text or system button in the
+    // platform's blue vanished into the skin's blue.
+    bar.setTintColor(Color::white());
 }
 
 void Skin::applyBackgroundToBar(NavigationBar& bar)

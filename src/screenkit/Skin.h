@@ -48,7 +48,8 @@ public:
     static std::string currentTitleImage();
 
     // Gives the bar the current skin's background and white bold titles with a
-    // black shadow (`fontName` "" = bold system font).
+    // black shadow (`fontName` "" = bold system font); its text and system
+    // buttons are white too (the bar's tint).
     static void applyToBar(
         platform::NavigationBar& bar, const std::string& fontName = "", double fontSize = 20);
     // Only the background image.

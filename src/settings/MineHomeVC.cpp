@@ -189,6 +189,16 @@ TableViewCell::Ptr MineHomeVC::cellForRowAtIndexPath(TableView&, const IndexPath
             const std::string& photo = Global::shareInstance().myPhotoString;
             if (!photo.empty())
                 RemoteImage::setImage(*header_->BgImage, photo, Image::named(kPlaceholderAvatar));
+            // What the header showed the user last, at once: a tab made again
+            // (another main screen for the same user) showed an empty header
+            // until the user centre answered.
+            const ShownHeader& shown = lastShownHeader();
+            if (shown.owner && shown.owner->current()) {
+                header_->titleLable->setText(shown.title);
+                header_->descLable->setText(shown.desc);
+                if (photo.empty() && !shown.picture.empty())
+                    RemoteImage::setImage(*header_->BgImage, shown.picture, Image::named(kPlaceholderAvatar));
+            }
         }
         refreshHeader();
         return header_;
@@ -200,6 +210,13 @@ TableViewCell::Ptr MineHomeVC::cellForRowAtIndexPath(TableView&, const IndexPath
         && static_cast<size_t>(path.row) < itemArray_[group].size())
         cell->configCell(itemArray_[group][static_cast<size_t>(path.row)]);
     return cell;
+}
+
+MineHomeVC::ShownHeader& MineHomeVC::lastShownHeader()
+{
+    // Never destroyed: a me tab may be made again up to the program's end.
+    static ShownHeader& shown = *new ShownHeader;
+    return shown;
 }
 
 void MineHomeVC::refreshHeader()
@@ -226,14 +243,27 @@ void MineHomeVC::refreshHeader()
                 return;
             const Json* data = jsonFind(reply.value(), "data");
             if (!data || !data->is_object()) {
+                // Nothing to show: what was shown before the answer goes too.
+                lastShownHeader() = {};
+                header_->titleLable->setText("");
+                header_->descLable->setText("");
+                RemoteImage::cancel(*header_->BgImage);
                 header_->BgImage->setImage(Image::named(kPlaceholderAvatar));
                 return;
             }
             header_->titleLable->setText(phone);
             header_->descLable->setText("昵称 " + FilteredText::stringWithFilted(*data, "nickName"));
+            const std::string picture
+                = LoginerUtil::iconOfUser() + FilteredText::stringWithFilted(*data, "picture");
+            lastShownHeader() = {UserScope::owner(), phone, header_->descLable->text(), picture};
             RemoteImageLoader::sharedLoader().clearDiskCache();
-            RemoteImage::setImage(*header_->BgImage, LoginerUtil::iconOfUser() + FilteredText::stringWithFilted(*data, "picture"),
-                Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
+            // The picture shown stays until the fresh one has come: on every
+            // return to the tab the avatar went blank while it was fetched again.
+            const platform::ImagePtr shownPicture = RemoteImage::url(*header_->BgImage) == picture
+                ? header_->BgImage->image()
+                : nullptr;
+            RemoteImage::setImage(*header_->BgImage, picture,
+                shownPicture ? shownPicture : Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
         });
 }
 

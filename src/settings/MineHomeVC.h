@@ -13,6 +13,7 @@
 // main screen, popped back to, or else a new one filled with the stored login
 // name and password, presented over the tab, with the unread counters zeroed.
 #include "core/RequestSlot.h"
+#include "core/UserScoped.h"
 #include "screenkit/BadgeTabScreen.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "widgets/MenuEntry.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/TableView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,16 @@ public:
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
 private:
+    // What the header row showed last (its phone number, "昵称 …" and picture
+    // address) and in whose session, to show at once in a header made again
+    // in that session.
+    struct ShownHeader {
+        std::optional<UserScope::Owner> owner;
+        std::string title;
+        std::string desc;
+        std::string picture;
+    };
+    static ShownHeader& lastShownHeader();
     // The two user-centre requests that fill the header row.
     void refreshHeader();
     void creatRightButton();

@@ -7,6 +7,8 @@
 #include "widgets/GlintTextView.h"
 #include "widgets/ShownText.h"
 
+#include <cmath>
+
 namespace hs {
 
 using namespace platform;
@@ -47,9 +49,10 @@ void VoiceCaodanTableViewCell::setComment(const HomeworkComment& comment)
     name_->setText(comment.replyusername);
     date_->setText(comment.replytime);
     textView_->setText(comment.replycontent);
-    // Measured as far as the text view shows it.
-    const double height = TextMeasure::measure(textView_->text(), Font("HelveticaNeue", 12), 250).height;
-    textView_->setFrame(Rect(60, 30, 250, height + 5));
+    // As high as the text view draws the text: measured as plain text, it was
+    // shorter than its lines.
+    const double height = GlintTextView::measure(*textView_, textView_->text(), 250);
+    textView_->setFrame(Rect(60, 30, 250, std::ceil(height) + 5));
 }
 
 double VoiceCaodanTableViewCell::heightFor(const HomeworkComment& comment)

@@ -178,6 +178,27 @@ double GlintTextView::contentHeight() const
     return bottom - bounds().y();
 }
 
+double GlintTextView::measure(const GlintTextView& like, const std::string& text, double width, double heightLimit)
+{
+    const bool bounded = heightLimit > 0;
+    GlintTextView drawn(platform::Rect(0, 0, width, bounded ? heightLimit : 0));
+    drawn.setMaxShownLength(like.maxShownLength_);
+    drawn.setFont(like.font_);
+    drawn.setLineSpacing(like.lineSpacing_);
+    drawn.setDetectsMentionsAndTopics(like.detectsTokens_);
+    drawn.setLaysOutBelowBounds(!bounded);
+    drawn.setText(text);
+    double height = drawn.contentHeight();
+    if (bounded && height > heightLimit && !drawn.lines().empty()) {
+        // The last line starts within the limit but ends past it: the text
+        // stops at the line before, so that no more than the limit shows.
+        const double lastTop = drawn.lines().back().origin.y - platform::TextLayout::ascender(drawn.font_);
+        drawn.setFrame(platform::Rect(0, 0, width, lastTop));
+        height = drawn.contentHeight();
+    }
+    return height;
+}
+
 void GlintTextView::drawPicture(const platform::Rect& rect, platform::ImagePtr image)
 {
     if (picturesShown_ == pictureViews_.size()) {

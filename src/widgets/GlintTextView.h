@@ -86,6 +86,15 @@ public:
     }
     // How far down from the top the lines and pictures reach, as drawn.
     double contentHeight() const;
+    // How far down a view `width` wide set up as `like` is (font, line
+    // spacing, mentions and topics, shown length) draws `text`: its
+    // contentHeight, as far as the lines that end within `heightLimit` (0 or
+    // less: every line); a view of that height that lays out nothing below its
+    // bounds draws those lines and no more. A row measures its text with this, never with
+    // the plain text measure: the lines here are the font's height plus the
+    // spacing apart, and pictures take a character's room, so a height
+    // measured otherwise drew its last lines under what follows the text.
+    static double measure(const GlintTextView& like, const std::string& text, double width, double heightLimit = 0);
     // The width of the widest line as drawn, its pictures included and the
     // blanks hanging at its end left out (at a wrap, and before a line end
     // where they would wrap it): the narrowest bounds that lay the text out in

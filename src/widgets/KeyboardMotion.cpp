@@ -52,6 +52,9 @@ void KeyboardMotion::liftPage(
         const double keyboardTop = endFrame(notification, *page).y() - lifted;
         lift = std::max(0.0, field.frame().maxY() + 8 - keyboardTop);
     }
+    // Its top goes past the window's on purpose, by the lift and no more: the
+    // layout check (and a walk's shot) takes it as laid out so.
+    page->setPastWindowAllowance(EdgeInsets{lift, 0, 0, 0});
     View::animate(duration(notification), [page, lift] {
         page->setTransform(lift > 0 ? AffineTransform::translation(0, -lift) : AffineTransform::identity());
     });

@@ -24,7 +24,8 @@ public:
     // place (hidden), with the keyboard's motion.
     static void carryBar(const std::shared_ptr<platform::View>& bar, const platform::Notification& notification, bool shown);
     // Keeps `field` in sight above its keyboard: the page moves up as far as
-    // needed (shown) or back to its place (hidden), with the keyboard's motion.
+    // needed (shown) or back to its place (hidden), with the keyboard's motion,
+    // and allows its top past the window's by that much (pastWindowAllowance).
     static void liftPage(const std::shared_ptr<platform::View>& page, const platform::View& field,
         const platform::Notification& notification, bool shown);
     // For a scrolling view given its height back as the keyboard goes down:

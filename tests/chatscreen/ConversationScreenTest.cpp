@@ -40,6 +40,7 @@
 #include "platform/ui/ChatKitViews.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -188,6 +189,78 @@ TEST_F(ConversationScreenTest, SentTextIsStoredThenGoesToThePersonOrTheGroup)
         ChatDetailDB().deleteWithName(c.contact, kConvLogin);
         server.socket().closeAll();
         ASSERT_TRUE(MainLoopWait::until([] { return !IMClient::sharedClient().hasConnection(); }));
+    }
+}
+
+// However the keyboard goes down after messages were sent with it up (a tap on
+// a message, a drag of the list, a send by the return key), the conversation
+// ends at the bar: the last message sits on it, with no blank below (a tap
+// left the offset the keyboard's inset allowed, some 190 points past the end).
+TEST_F(ConversationScreenTest, HoweverTheKeyboardGoesTheLastMessageSitsOnTheBar)
+{
+    enum class Way { TapAMessage, DragTheList, SendByReturn };
+    const struct {
+        const char* what;
+        Way way;
+    } ways[] = {
+        {"a tap on a message", Way::TapAMessage},
+        {"a drag of the list", Way::DragTheList},
+        {"a send by the return key", Way::SendByReturn},
+    };
+    ChatDetailDB store;
+    store.createDataBase();
+    for (int i = 0; i < 12; ++i)
+        store.saveChatDetail(
+            convRecord("receive", "2001", "", "收到的第" + std::to_string(i + 1) + "条", "txt", 1700000000 + i),
+            kConvLogin);
+    connect();
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    int sent = 0;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.what);
+        auto screen = open(1, "2001");
+        auto& field = *screen->inputView()->textView;
+        auto& table = *screen->messageTableView();
+        const auto sendOne = [&] {
+            ASSERT_TRUE(ui_.tap(field));
+            ui_.finishAnimations();
+            ASSERT_TRUE(keyboard.isVisible());
+            keyboard.type("发出的第" + std::to_string(++sent) + "条");
+            ASSERT_TRUE(keyboard.pressReturn());
+            ui_.runPending();
+            ui_.finishAnimations();
+            ui_.layout();
+        };
+        for (int i = 0; i < 3; ++i)
+            sendOne();
+        if (w.way == Way::SendByReturn) {
+            sendOne();
+        } else {
+            ASSERT_TRUE(ui_.tap(field));
+            ui_.finishAnimations();
+            ASSERT_TRUE(keyboard.isVisible());
+            ui_.layout();
+            const auto last = ui_.find("发出的第" + std::to_string(sent) + "条");
+            ASSERT_TRUE(last);
+            if (w.way == Way::TapAMessage) {
+                // On its bubble, whatever of it takes the touch.
+                const platform::Rect shown = ui_.visibleRect(*last);
+                ui_.tapAt({shown.midX(), shown.midY()});
+            } else {
+                UiMotion(ui_).drag(*last, 0, -30);
+            }
+            ui_.finishAnimations();
+            ui_.layout();
+        }
+        EXPECT_FALSE(keyboard.isVisible());
+        EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y + 0.5) << "scrolled past the end";
+        const auto last = ui_.find("发出的第" + std::to_string(sent) + "条");
+        ASSERT_TRUE(last);
+        const platform::Rect bar = ui_.visibleRect(*screen->inputView());
+        const double lastBottom = last->convertRectToView(last->bounds(), nullptr).maxY();
+        EXPECT_LE(lastBottom, bar.y() + 0.5) << "the last message lies under the bar";
+        EXPECT_GE(lastBottom, bar.y() - 40) << "a blank lies between the last message and the bar";
+        EXPECT_NEAR(table.contentOffset().y, table.maximumContentOffset().y, 0.5);
     }
 }
 

@@ -459,6 +459,36 @@ TEST_F(AlbumPhotosTest, TheCommentListLoadsItsPhotosCommentsAndReportsAFailedFir
     saveScreenshot("classspace-photo-comments-faces.png");
 }
 
+// Every comment row of a photo draws its text whole within itself at the
+// longest the service takes (140 characters).
+TEST_F(AlbumPhotosTest, EveryCommentRowDrawsItsLongestTextWithinItself)
+{
+    const std::vector<std::string> texts = {atLongest("跑得真快", 140), atLongest("kites fly ", 140),
+        atLongest("(#微笑)", 140), atLongest("好(#大笑)", 140), atLongest("一\n", 140)};
+    Json comments = Json::array();
+    for (const auto& text : texts)
+        comments.push_back(albumPhotoComment(static_cast<int>(comments.size()) + 1, text));
+    community.on("api/photo.getComments", comments);
+    auto list = std::dynamic_pointer_cast<PhotoCommentListViewController>(ScreenRegistry::shared().make(
+        "PhotoCommentListViewController", ScreenParams::of(PhotoCommentsArgs{"42"})));
+    ASSERT_TRUE(list);
+    UiDriver driver = show(list);
+    settlePage(*list);
+    auto& table = *list->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), static_cast<int>(texts.size()));
+    for (int row = 0; row < static_cast<int>(texts.size()); ++row) {
+        SCOPED_TRACE(texts[static_cast<size_t>(row)]);
+        const auto path = platform::IndexPath::forRow(row, 0);
+        table.scrollToRowAtIndexPath(path, platform::TableViewScrollPosition::Top, false);
+        driver.layout();
+        auto cell = table.cellForRowAtIndexPath(path);
+        ASSERT_TRUE(cell);
+        auto* text = dynamic_cast<GlintTextView*>(cell->contentView()->viewWithTag(CommentRows::kTextTag));
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(drawnWithin(*text, *cell->contentView(), table.rectForRowAtIndexPath(path).height()));
+    }
+}
+
 // A comment far longer than the service keeps: the row's text view is given,
 // and the row measures, only what the row shows of it.
 TEST(PhotoCommentRowsTest, ACommentIsDrawnAndMeasuredOnlyAsFarAsTheRowShowsIt)

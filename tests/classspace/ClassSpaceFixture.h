@@ -7,6 +7,9 @@
 #include "support/ScreenTest.h"
 
 #include "clients/community/CommunityClient.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/foundation/Utf16.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
@@ -17,6 +20,38 @@
 namespace classspacetest {
 
 using platform::Json;
+
+// `piece` repeated as often as it fits in `units` UTF-16 units: a text at a
+// service's longest.
+inline std::string atLongest(const std::string& piece, std::size_t units)
+{
+    std::string out;
+    while (platform::Utf16::length(out + piece) <= units)
+        out += piece;
+    return out;
+}
+
+// A row's text as a person reads it: every line of it drawn, the lines within
+// the text view, and the text view within the row (above `bottom`, in the
+// row's coordinates: the row's end, or a bar under the text).
+inline ::testing::AssertionResult drawnWithin(const hs::GlintTextView& text, const platform::View& row, double bottom)
+{
+    const auto& lines = text.lines();
+    if (lines.empty())
+        return ::testing::AssertionFailure() << "no line drawn";
+    const std::size_t drawn = lines.back().range.location + lines.back().range.length;
+    const std::size_t whole = platform::Utf16::length(text.textAnalyzed());
+    if (drawn != whole)
+        return ::testing::AssertionFailure() << drawn << " of " << whole << " units drawn";
+    const double height = text.bounds().height();
+    if (text.contentHeight() > height + 0.01)
+        return ::testing::AssertionFailure()
+            << "the lines reach " << text.contentHeight() << " in a text view " << height << " high";
+    const double textBottom = text.convertRectToView(text.bounds(), &row).maxY();
+    if (textBottom > bottom + 0.01)
+        return ::testing::AssertionFailure() << "the text view ends at " << textBottom << ", past " << bottom;
+    return ::testing::AssertionSuccess();
+}
 
 // The signed-in community user with the classes 101 and 102.
 inline hs::CommunityUserInfo communityUser()

@@ -6,6 +6,7 @@
 #include "classspace/ClassDiscussionViewController.h"
 #include "classspace/CommentCollectionViewCell.h"
 #include "classspace/CommentListViewController.h"
+#include "classspace/CommentRows.h"
 #include "classspace/FeedInput.h"
 #include "classspace/TalkPublishViewController.h"
 #include "clients/community/FDModel.h"
@@ -71,6 +72,56 @@ Json moodComment(const std::string& text)
 {
     return {{"comment_id", 1}, {"text", text}, {"time", "2026-09-12 11:00:00"},
         {"user", {{"id", 2001}, {"profile_url", ""}, {"name", "王老师"}}}};
+}
+
+// Every comment row, and the item's row above them, draws its text whole
+// within itself at the longest the service takes (140 characters): each text
+// view as high as it draws its lines, each row as high as its text view.
+TEST_F(CommentsPageTest, EveryRowDrawsItsLongestTextWithinItself)
+{
+    const std::vector<std::string> texts = {atLongest("孩子们玩得真开心", 140), atLongest("kites fly ", 140),
+        atLongest("(#微笑)", 140), atLongest("好(#大笑)", 140), atLongest("一\n", 140)};
+    Json comments = Json::array();
+    for (const auto& text : texts)
+        comments.push_back(moodComment(text));
+    community.on("api/mood.getcomments", comments);
+    openComments(feedItem("1", atLongest("班级动态今天", 140)));
+    auto& table = *page->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), static_cast<int>(texts.size()) + 1);
+    for (int row = 0; row <= static_cast<int>(texts.size()); ++row) {
+        SCOPED_TRACE(row);
+        const auto path = platform::IndexPath::forRow(row, 0);
+        table.scrollToRowAtIndexPath(path, platform::TableViewScrollPosition::Top, false);
+        ui().layout();
+        auto cell = table.cellForRowAtIndexPath(path);
+        ASSERT_TRUE(cell);
+        if (auto item = std::dynamic_pointer_cast<ClassDiscussionCell>(cell)) {
+            EXPECT_TRUE(drawnWithin(*item->contentLabel(), *item->contentView(), item->bottomView()->frame().y()));
+            continue;
+        }
+        auto* text = dynamic_cast<GlintTextView*>(cell->contentView()->viewWithTag(CommentRows::kTextTag));
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(drawnWithin(*text, *cell->contentView(), table.rectForRowAtIndexPath(path).height()));
+    }
+    table.scrollToRowAtIndexPath(platform::IndexPath::forRow(1, 0), platform::TableViewScrollPosition::Top, false);
+    ui().layout();
+    saveScreenshot("classspace-longest-comments.png");
+}
+
+// An item of a comment strip is as high as its text view draws the comment.
+TEST(CommentCellTest, AnItemIsAsHighAsItsTextDrawnAtTheLongest)
+{
+    for (const std::string& text : {atLongest("孩子们玩得真开心", 140), atLongest("kites fly ", 140),
+             atLongest("[微笑]好", 140), atLongest("一\n", 140)}) {
+        SCOPED_TRACE(text);
+        const auto comment = *CommentFDModel::fromDict(Json{{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"},
+            {"text", text}, {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", ""}}}});
+        const platform::Size size = CommentCollectionViewCell::itemSize(comment);
+        auto cell = std::make_shared<CommentCollectionViewCell>(platform::Rect(platform::Point{}, size));
+        cell->configure(comment);
+        cell->layoutIfNeeded();
+        EXPECT_TRUE(drawnWithin(*cell->content(), *cell, size.height));
+    }
 }
 
 TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)

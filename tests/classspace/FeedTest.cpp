@@ -9,6 +9,7 @@
 #include "classspace/TalkPublishViewController.h"
 #include "classspace/TalkTableViewController.h"
 #include "clients/community/AttachmentFDModel.h"
+#include "support/LayoutHolds.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UiMotion.h"
 #include "widgets/CustomTableMenu.h"
@@ -191,6 +192,49 @@ TEST_F(FeedTest, APageOfLongItemsMeasuresTheRowsShownAndScrollsToItsEnd)
     EXPECT_EQ(table.contentOffset().y + table.bounds().height() - table.contentInset().bottom,
         table.contentSize().height);
     EXPECT_TRUE(ui().showing("点击加载更多"));
+}
+
+// Every row shows its whole text above its "发表时间" bar, at the longest the
+// service takes (140 characters): the row is as high as its text view draws
+// the text (a mood of 140 characters wraps to nine lines, and the row measured
+// eight by the plain measure drew the ninth under the bar).
+TEST_F(FeedTest, EveryRowDrawsItsLongestTextAboveItsBar)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool picture;
+    } cases[] = {
+        {"Chinese", atLongest("班级动态今天", 140), false},
+        {"Chinese with a picture", atLongest("班级动态今天", 140), true},
+        {"words", atLongest("kites fly ", 140), false},
+        {"emoji codes", atLongest("[微笑]好", 140), false},
+        {"mentions and topics", atLongest("@王老师 #春游# ", 140), false},
+        {"line ends", atLongest("一\n", 140), false},
+    };
+    Json page = Json::array();
+    for (const auto& c : cases)
+        page.push_back(feedItem(std::to_string(page.size() + 1), c.text, c.picture ? "/pictures/kite.jpg" : ""));
+    openClassFeed(page);
+    auto& table = *feed->tableView();
+    ASSERT_EQ(rows(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < rows(); ++row) {
+        const auto& c = cases[static_cast<size_t>(row)];
+        SCOPED_TRACE(c.what);
+        const auto path = platform::IndexPath::forRow(row, 0);
+        table.scrollToRowAtIndexPath(path, platform::TableViewScrollPosition::Top, false);
+        ui().layout();
+        auto cell = std::dynamic_pointer_cast<ClassDiscussionCell>(table.cellForRowAtIndexPath(path));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->contentLabel()->text(), c.text);
+        // Above the picture where there is one, and above the "发表时间" bar.
+        const double bottom = c.picture ? cell->imageVC()->frame().y() : cell->bottomView()->frame().y();
+        EXPECT_TRUE(drawnWithin(*cell->contentLabel(), *cell->contentView(), bottom));
+    }
+    table.scrollToRowAtIndexPath(platform::IndexPath::forRow(0, 0), platform::TableViewScrollPosition::Top, false);
+    ui().layout();
+    EXPECT_TRUE(layoutHolds(*window));
+    saveScreenshot("classspace-longest-moods.png");
 }
 
 // A NUL in an item's text is a character like any other: the row measures and

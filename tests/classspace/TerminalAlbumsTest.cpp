@@ -8,6 +8,7 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "classspace/AlbumCommentViewController.h"
 #include "widgets/FamilySchoolCell.h"
@@ -19,6 +20,7 @@
 #include "classspace/TabClassSpaceViewController.h"
 #include "classspace/TerminalAlbumLook.h"
 #include "classspace/UploadPicViewController.h"
+#include "community/ChangeAlbum_sqViewController.h"
 #include "core/LoginerUtil.h"
 #include "widgets/FlipGridViewDefaultCell.h"
 #include "widgets/ShakingAlertView.h"
@@ -26,6 +28,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -324,6 +327,11 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     ASSERT_TRUE(page->commentField()->isFirstResponder());
     ASSERT_TRUE(page->commentField()->inputAccessoryView());
     EXPECT_EQ(page->commentField()->inputAccessoryView()->frame().size, platform::Size(320, 30));
+    // The page rose past the window's top and says so: a walk's shot of it passes.
+    EXPECT_LT(page->view()->transform().ty, 0);
+    for (const std::string& finding : platform::LayoutCheck::check(ui.window()))
+        EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << finding;
+    saveScreenshot("classspace-terminal-photo-risen.png");
     ui.tapAt(platform::Point(4, 130)); // the margin beside the picture
     EXPECT_FALSE(page->commentField()->isFirstResponder());
     EXPECT_FALSE(ui.find("发表评论"));
@@ -453,6 +461,46 @@ TEST_F(TerminalAlbumsTest, TheChooserStoresTheChosenAlbumAndBackChangesNothing)
     EXPECT_EQ(upload->albumName()->text(), "春游");
     EXPECT_EQ(upload->albumName()->textColor(), platform::Color::white());
     saveScreenshot("classspace-terminal-upload.png");
+}
+
+// The buttons on the skin's blue bar read in white, as its title does: the
+// upload page's "取消" and "上传", each chooser's "返回" and its refresh button
+// were the platform's blue on the blue bar.
+TEST_F(TerminalAlbumsTest, TheButtonsOnTheSkinsBarAreWhiteAsItsTitle)
+{
+    terminal.on("getalbums", terminalPage({terminalAlbum(9, "运动会")}));
+    const struct {
+        const char* name;
+        std::function<platform::ViewController::Ptr()> make;
+        std::vector<std::string> titles;
+    } pages[] = {
+        {"upload page", [] { return std::make_shared<UploadPicViewController>(); }, {"取消", "上传"}},
+        {"album chooser", [] { return std::make_shared<ChangeAlbumViewController>(); }, {"返回"}},
+        {"community album chooser", [] { return std::make_shared<ChangeAlbum_sqViewController>(); }, {"返回"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        UiDriver ui = show(page.make());
+        ui.finishAnimations();
+        auto& bar = *navigation->navigationBar();
+        std::vector<std::string> titled;
+        int buttons = 0;
+        for (const auto& button : ui.allOfType<platform::Button>()) {
+            if (!button->isDescendantOf(&bar))
+                continue;
+            ++buttons;
+            if (!button->currentTitle().empty()) {
+                titled.push_back(button->currentTitle());
+                // As drawn: the title's label.
+                EXPECT_EQ(button->titleLabel()->textColor(), platform::Color::white()) << button->currentTitle();
+            }
+            EXPECT_EQ(button->tintColor(), platform::Color::white()) << "a picture button drawn in the tint";
+        }
+        EXPECT_EQ(titled, page.titles);
+        EXPECT_GE(buttons, static_cast<int>(page.titles.size()));
+        EXPECT_EQ(bar.titleTextAttributes().color, std::optional<platform::Color>(platform::Color::white()));
+    }
+    saveScreenshot("classspace-skin-bar-buttons.png");
 }
 
 TEST_F(TerminalAlbumsTest, AnEmptyChooserIsAPlainEmptyGridAndBothAlbumGridsTellTheConsoleTheyListen)

@@ -324,6 +324,31 @@ TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
                 c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
             },
             50, "作品名称过长,最多50字"},
+        // The form's other fields are named as the form calls them, never by their keys.
+        {"a work's school",
+            [&](auto& c, size_t n, auto done) {
+                work.m_strWorkName = "运动会";
+                work.m_strWorkSchool = repeated(n);
+                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+                work.m_strWorkSchool.clear();
+            },
+            50, "学校名称过长,最多50字"},
+        {"a work's class",
+            [&](auto& c, size_t n, auto done) {
+                work.m_strWorkName = "运动会";
+                work.m_strWorkClass = repeated(n);
+                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+                work.m_strWorkClass.clear();
+            },
+            50, "班级名称过长,最多50字"},
+        {"a work's pupil",
+            [&](auto& c, size_t n, auto done) {
+                work.m_strWorkName = "运动会";
+                work.m_strUserName = repeated(n);
+                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+                work.m_strUserName.clear();
+            },
+            50, "学生姓名过长,最多50字"},
         {"a moment's title",
             [&](auto& c, size_t n, auto done) {
                 work.m_strWorkName = repeated(n);

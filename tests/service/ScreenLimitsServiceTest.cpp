@@ -67,19 +67,21 @@ TEST_F(ScreenLimitsServiceTest, EachScreensLongestTextIsTakenAndOnePastTheCapIsR
         const char* column;
     };
     const Pair pairs[] = {
-        {"photo page, comment list, class feed: a photo's comment", 140, 140,
+        // The comment bars stop at 60, their rich text view's count; the service
+        // takes 140, the bars' stated limit.
+        {"photo page, comment list, class feed: a photo's comment", 60, 140,
             [&](const std::string& text) {
                 return ServiceFixture::community(
                     "api/photo.addComment", {{"photo_id", "2"}, {"content", text}, {"uid", "3001"}}, community);
             },
             "内容过长,最多140字", "community_comments", "content"},
-        {"class feed, comment list: a mood's comment", 140, 140,
+        {"class feed, comment list: a mood's comment", 60, 140,
             [&](const std::string& text) {
                 return ServiceFixture::community("api/mood.addComment",
                     {{"id", mood}, {"content", text}, {"uid", "3001"}, {"appid", "9002"}}, community);
             },
             "内容过长,最多140字", "community_comments", "content"},
-        {"发表说说 and the mood feed's bar: a mood", 140, 140,
+        {"发表说说: a mood (the mood feed's bar stops at 60)", 140, 140,
             [&](const std::string& text) {
                 return ServiceFixture::community("api/mood.add", {{"content", text}, {"clazz_id", "101"}}, community);
             },
@@ -166,6 +168,9 @@ TEST_F(ScreenLimitsServiceTest, EachScreensLongestTextIsTakenAndOnePastTheCapIsR
                 return command("saveschedule", {{"class_id", "101"}, {"day", "1"}, {"msglist", period(text)}}, teacher);
             },
             "第1节课程名称过长,最多20字", "timetable_periods", "subject_name"},
+        {"意见反馈: feedback", 0, 2000,
+            [&](const std::string& text) { return command("feedback", {{"content", text}}, parent); },
+            "内容过长,最多2000字", "reports", "content"},
     };
     // A character of each row's own, so that no row finds another's text.
     const std::vector<std::string> own = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸", "子", "丑",
@@ -184,6 +189,30 @@ TEST_F(ScreenLimitsServiceTest, EachScreensLongestTextIsTakenAndOnePastTheCapIsR
         EXPECT_EQ(platform::jsonInt(refused, "result"), 0) << refused.dump();
         EXPECT_EQ(platform::jsonText(refused, "desc"), p.refusal);
         EXPECT_EQ(rowsHolding(p.table, p.column, over), 0);
+    }
+}
+
+// A field capped for every command is named in the person's words, as the
+// screens name it, never by its key ("qlnUserId过长").
+TEST_F(ScreenLimitsServiceTest, AFieldCappedForEveryCommandIsNamedInWords)
+{
+    const std::string parent = signIn("parent01");
+    ASSERT_FALSE(parent.empty());
+    const struct {
+        const char* field;
+        size_t cap;
+        const char* refusal;
+    } fields[] = {
+        {"nickName", 20, "昵称过长,最多20字"},
+        {"qlnUserId", 64, "账号过长,最多64字"},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        platform::FormFields sent{{"nickName", "小明妈妈"}, {"qlnUserId", "parent01"}, {"token", parent}};
+        sent[f.field] = characters(f.cap + 1, "长");
+        const Json refused = command("updateQlnNickname", sent, parent);
+        EXPECT_EQ(platform::jsonInt(refused, "result"), 0) << refused.dump();
+        EXPECT_EQ(platform::jsonText(refused, "desc"), f.refusal);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "settings/FirestCellTableViewCell.h"
 #include "settings/MineHomeVC.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -46,10 +47,14 @@ protected:
         waitForHeader();
         return driver;
     }
+    // The header's answers have come and are shown (a header made again shows
+    // a picture before them).
     void waitForHeader()
     {
         EXPECT_TRUE(
             MainLoopWait::until([&] { return me->headerCell() && me->headerCell()->BgImage->image(); }));
+        EXPECT_TRUE(MainLoopWait::until([&] { return !userCenter.commands("qryUserInfo").empty(); }));
+        EXPECT_TRUE(testsupport::settleRequests());
         ui().runPending();
     }
     std::vector<std::vector<std::string>> menuNames() const
@@ -141,6 +146,41 @@ TEST_F(MeTabTest, HeaderShowsThePhoneNumberNicknameAndAvatar)
     EXPECT_EQ(bind.back().field("qlnUserId"), kLoginName);
     EXPECT_EQ(bind.back().field("userType"), "3");
     EXPECT_EQ(bind.back().field("flag"), "1");
+}
+
+// Coming back to the tab, or to a tab made again for the same user (another
+// main screen), shows the header as it was at once, before the user centre
+// answers again: it was empty until then.
+TEST_F(MeTabTest, ComingBackShowsTheHeaderAsItWasAtOnce)
+{
+    UiDriver ui = openMe();
+    ASSERT_TRUE(MainLoopWait::until([&] { return me->headerCell()->descLable->text() == "昵称 小明"; }));
+    const auto picture = me->headerCell()->BgImage->image();
+
+    navigation->pushViewController(std::make_shared<PlaceholderScreen>("other"), false);
+    navigation->popViewController(false);
+    ui.layout();
+    EXPECT_EQ(me->headerCell()->titleLable->text(), kPhone);
+    EXPECT_EQ(me->headerCell()->descLable->text(), "昵称 小明");
+    EXPECT_EQ(me->headerCell()->BgImage->image(), picture) << "the picture shown stays until a fresh one came";
+
+    me = std::make_shared<MineHomeVC>();
+    show(me);
+    ASSERT_TRUE(me->headerCell());
+    EXPECT_EQ(me->headerCell()->titleLable->text(), kPhone);
+    EXPECT_EQ(me->headerCell()->descLable->text(), "昵称 小明");
+    ASSERT_TRUE(MainLoopWait::until([&] { return userCenter.commands("qryUserInfo").size() >= 3; }))
+        << "asked again all the same";
+    ASSERT_TRUE(testsupport::settleRequests());
+    ui.runPending();
+
+    // Another user sees nothing of it.
+    UserDefaults::standard().setString("login_name", "parent02");
+    userCenter.on("qryUserInfo", Json{{"ret", 1}});
+    me = std::make_shared<MineHomeVC>();
+    show(me);
+    ASSERT_TRUE(me->headerCell());
+    EXPECT_EQ(me->headerCell()->descLable->text(), "");
 }
 
 TEST_F(MeTabTest, HeaderRepliesOfOtherShapes)

@@ -7,11 +7,13 @@
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 #include "support/OrdinaryPages.h"
 #include "support/ThreadCheck.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <set>
@@ -167,6 +170,34 @@ TEST(PageBuilder, APageTheRendererRefusedIsItsWords)
 // A web view closed while its page is being built, or once it is built and
 // not yet handed over, gets nothing: the building stops or its page is
 // dropped, and nothing is awaited any more.
+// A picture of the page on its way is awaited as the page is: a shot taken
+// meanwhile (a screen test's, a walk's) waits for it, and the page shows it
+// before the count falls (a notice's shot showed the page without it).
+TEST(PageBuilder, APicturesDownloadIsAwaitedUntilThePageShowsIt)
+{
+    testsupport::LoopbackHttpServer server;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::atomic<bool> asked{false};
+    const auto png = Image::fromPixels(40, 90, std::vector<std::uint8_t>(40 * 90 * 4, 200))->pngData();
+    server.route("GET", "/notice.png", [&](const testsupport::RecordedRequest&) {
+        asked = true;
+        opened.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return testsupport::LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
+    });
+    auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    web->loadHTMLString("<img src=\"" + server.url() + "/notice.png\"><p>公告内容</p>", "");
+    ASSERT_TRUE(MainLoopWait::until([&] { return asked.load() && web->page() != nullptr; },
+        MainLoopWait::kRendererAnswerTimeout));
+    const double without = web->page()->size().height;
+    EXPECT_GT(AwaitedAnswers::count(), 0) << "the picture on its way is awaited";
+    open.set_value();
+    // As a shot waits: no answer awaited, no picture being decoded.
+    ASSERT_TRUE(MainLoopWait::until([] { return AwaitedAnswers::count() == 0 && Image::backgroundDecodes() == 0; },
+        MainLoopWait::kRendererAnswerTimeout));
+    EXPECT_GE(web->page()->size().height, without + 40) << "the page shows the picture once nothing is awaited";
+}
+
 TEST(PageBuilder, AViewClosedWhileItsPageIsBuiltGetsNothing)
 {
     for (const bool whileBuilding : {true, false}) {

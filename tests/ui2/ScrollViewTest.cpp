@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,4 +249,37 @@ TEST_F(ScrollFixture, InsetSetOnReleaseHoldsThePulledHeaderOpen)
     finger->drag(*scroll, 0, 50); // not far enough
     ui->advance(1);
     EXPECT_EQ(scroll->contentOffset().y, 0);
+}
+
+// Insets that shrink while the content may not rest (under a finger that then
+// lifts without a drag, as a tap that puts a keyboard away; or during an
+// animated scroll to the end) leave the content at its new end, with no blank
+// below it, once the finger lifted or the scroll ended.
+TEST_F(ScrollFixture, InsetsShrunkUnderATapOrAnAnimatedScrollLeaveTheContentAtItsEnd)
+{
+    const struct {
+        const char* what;
+        std::function<void(ScrollFixture&, const std::function<void()>& shrink)> during;
+    } cases[] = {
+        {"a tap", [](ScrollFixture& t, const std::function<void()>& shrink) {
+             t.finger->press(*t.scroll);
+             shrink();
+             t.finger->release();
+         }},
+        {"an animated scroll to the end", [](ScrollFixture& t, const std::function<void()>& shrink) {
+             t.scroll->setContentOffset(t.scroll->maximumContentOffset(), true);
+             shrink();
+             t.ui->finishAnimations();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->setContentInset(EdgeInsets{0, 0, 216, 0});
+        scroll->setContentOffset(scroll->maximumContentOffset());
+        if (std::string(c.what) == "an animated scroll to the end")
+            scroll->setContentOffset({0, 1000});
+        c.during(*this, [this] { scroll->setContentInset(EdgeInsets{}); });
+        ui->advance(1);
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2000 - 300) << "the content ends at the view's end";
+    }
 }

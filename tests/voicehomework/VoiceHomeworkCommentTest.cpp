@@ -3,6 +3,7 @@
 // and text kept when the screen is left unsent.
 #include "VoiceHomeworkScreenTest.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -123,6 +124,45 @@ TEST_F(VoiceHomeworkCommentTest, ALongCommentIsCutWhereTheServiceKeepsNoMore)
     EXPECT_LE(text.size(), ShownText::kLongestKept + 2); // the ellipsis takes three bytes for its one unit
     EXPECT_GT(text.size(), ShownText::kLongestKept / 2);
     EXPECT_EQ(text.substr(text.size() - 3), ShownText::kEllipsis);
+}
+
+// Every comment row draws its text whole within itself at the longest the
+// service takes (2,000 characters): the text view as high as it draws its
+// lines, the row as high as the text view.
+TEST_F(VoiceHomeworkCommentTest, EveryRowDrawsItsLongestTextWithinItself)
+{
+    const auto atLongest = [](const std::string& piece) {
+        std::string out;
+        while (platform::Utf16::length(out + piece) <= ShownText::kLongestKept)
+            out += piece;
+        return out;
+    };
+    const std::vector<std::string> texts
+        = {atLongest("朗读得很好"), atLongest("well read "), atLongest("[微笑]好"), atLongest("一\n")};
+    Json list = Json::array();
+    for (size_t i = 0; i < texts.size(); ++i)
+        list.push_back(homeworkComment(std::to_string(texts.size() - i), "甲", texts[texts.size() - 1 - i]));
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", list}});
+    open();
+    auto& table = *screen->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), static_cast<int>(texts.size()) + 1);
+    for (int row = 1; row <= static_cast<int>(texts.size()); ++row) {
+        const auto path = platform::IndexPath::forRow(row, 0);
+        table.scrollToRowAtIndexPath(path, platform::TableViewScrollPosition::Top, false);
+        driver.layout();
+        auto cell = std::dynamic_pointer_cast<VoiceCaodanTableViewCell>(table.cellForRowAtIndexPath(path));
+        ASSERT_TRUE(cell);
+        auto& text = *cell->textView();
+        SCOPED_TRACE(text.text().substr(0, 12));
+        EXPECT_EQ(text.text(), texts[static_cast<size_t>(row - 1)]);
+        const auto& lines = text.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().range.location + lines.back().range.length,
+            platform::Utf16::length(text.textAnalyzed()))
+            << "every line drawn";
+        EXPECT_LE(text.contentHeight(), text.bounds().height()) << "the lines within the text view";
+        EXPECT_LE(text.frame().maxY(), table.rectForRowAtIndexPath(path).height()) << "the text view within the row";
+    }
 }
 
 TEST_F(VoiceHomeworkCommentTest, BlankCommentsAreRefusedAndALineBreakIsSent)

@@ -11,6 +11,7 @@
 #include "community/UploadPic_sqViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -128,6 +129,9 @@ TEST_F(FormKeyboardTest, ATouchBetweenTheControlsClosesTheKeyboard)
         // What is typed stays in sight above the keyboard.
         EXPECT_LE(open.field->convertRectToView(open.field->bounds(), nullptr).maxY(),
             ui().window().bounds().height() - keyboard.frame().height());
+        // A page risen past the window's top says so: a walk's shot of it passes.
+        for (const std::string& finding : platform::LayoutCheck::check(ui().window()))
+            EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << finding;
         const size_t sentBefore = terminal.commands().size();
 
         open.touchBeside();

@@ -302,8 +302,11 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
         return actRefused("作品名称不能为空");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "作品名称"))
         return actRefused(*refusal);
-    for (const char* name : {"work_school", "work_class", "user_name"})
-        if (auto refusal = overCap(call.field(name), kMaxName, name))
+    // Each named as the upload form names it: a refusal is read by the person.
+    const std::pair<const char*, const char*> named[]
+        = {{"work_school", "学校名称"}, {"work_class", "班级名称"}, {"user_name", "学生姓名"}};
+    for (const auto& [name, words] : named)
+        if (auto refusal = overCap(call.field(name), kMaxName, words))
             return actRefused(*refusal);
     if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
         return actRefused(*refusal);

@@ -61,14 +61,21 @@ std::optional<std::string> CommandServer::writeRefusal(const ServiceRequest& req
             return "参数过长 " + name.substr(0, 32);
     // Fields of one meaning in every command that has them: names of people and
     // accounts, and passwords (in clear, as digests or enciphered).
-    static const std::map<std::string, size_t> caps{{"nickName", kMaxNickname}, {"account", kMaxAccountName},
-        {"username", kMaxAccountName}, {"qlnUserId", kMaxAccountName}, {"password", kMaxPassword},
-        {"newPassword", kMaxPassword}, {"oldPassword", kMaxPassword}, {"qlnPassword", kMaxPassword},
-        {"passwd", kMaxPassword}, {"new_pwd", kMaxPassword}, {"newpassword", kMaxPassword},
-        {"original_pwd", kMaxPassword}};
+    // Each is named in the person's words, as the screens name it.
+    struct Cap {
+        size_t characters;
+        const char* words;
+    };
+    static const std::map<std::string, Cap> caps{{"nickName", {kMaxNickname, "昵称"}},
+        {"account", {kMaxAccountName, "账号"}}, {"username", {kMaxAccountName, "账号"}},
+        {"qlnUserId", {kMaxAccountName, "账号"}}, {"password", {kMaxPassword, "密码"}},
+        {"newPassword", {kMaxPassword, "新密码"}}, {"oldPassword", {kMaxPassword, "原密码"}},
+        {"qlnPassword", {kMaxPassword, "密码"}}, {"passwd", {kMaxPassword, "密码"}},
+        {"new_pwd", {kMaxPassword, "新密码"}}, {"newpassword", {kMaxPassword, "新密码"}},
+        {"original_pwd", {kMaxPassword, "原密码"}}};
     for (const auto& [name, cap] : caps)
         if (auto found = request.fields.find(name); found != request.fields.end())
-            if (auto refusal = overCap(found->second, cap, name == "nickName" ? "昵称" : name))
+            if (auto refusal = overCap(found->second, cap.characters, cap.words))
                 return refusal;
     return context_.quota.chargeWrite(call.writer);
 }

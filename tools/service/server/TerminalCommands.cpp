@@ -458,7 +458,7 @@ void addTerminalCommands(CommandServer& server)
         if (content.empty())
             return {{"result", 0}, {"desc", "缺少参数 content"}};
         if (characterCount(content) > kMaxTextCharacters)
-            return {{"result", 0}, {"desc", "内容过长"}};
+            return {{"result", 0}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}};
         const UploadPart* picture = nullptr;
         for (const auto& part : call.request.files)
             if (part.name == "fileupload" && part.size() > 0)
