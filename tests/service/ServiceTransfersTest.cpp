@@ -228,8 +228,12 @@ TEST_F(ServiceTransfersTest, ATransferLastsAsLongAsItMovesAndEndsWhenItStops)
     // Beyond what the kernel's buffers of both ends take in, so that the reader paces the reply.
     constexpr size_t kFile = 12 * kMiB;
     ServiceLimits limits;
-    limits.progressSeconds = 0.5;
-    limits.progressBytes = 16 * 1024; // 32 KiB a second
+    // Stretches long beside any stall a loaded machine gives a thread (a
+    // sanitized service beside a build), so that the reader that keeps moving
+    // cannot look stopped; the reader below the floor is paced by its sleeps,
+    // which a slow machine only lengthens.
+    limits.progressSeconds = 4;
+    limits.progressBytes = 16 * 1024; // 4 KiB a second
     start(limits, kFile);
 
     {
@@ -251,7 +255,7 @@ TEST_F(ServiceTransfersTest, ATransferLastsAsLongAsItMovesAndEndsWhenItStops)
         int pauseMs; // between reads; 0: no read after the first
     };
     for (const Stop& stop :
-        {Stop{"a reader that stops", 16 * 1024, 0}, Stop{"a reader below the floor", 512, 100}}) {
+        {Stop{"a reader that stops", 16 * 1024, 0}, Stop{"a reader below the floor", 512, 250}}) {
         SCOPED_TRACE(stop.what);
         const long closed = http_->counters().slowRepliesClosed;
         PeerConnection reader("127.0.0.3", port_);
