@@ -13,6 +13,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/render/Framesetter.h"
+#include "platform/render/TextBridge.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/DocumentPreviewController.h"
@@ -326,6 +328,26 @@ TEST_F(PreviewLimitsTest, AFirstCharacterLongerThanTheCutShowsThePartRead)
         EXPECT_FALSE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview)) << UiDriver(window).dump();
         EXPECT_EQ(shownText(), expected);
         EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice));
+        // Laid out as the label draws it, the part read is cut inside its one
+        // character into lines within the label, which is within the screen,
+        // and the lines hold it code point for code point.
+        auto body = std::dynamic_pointer_cast<Label>(UiDriver(window).findById("previewBody"));
+        ASSERT_TRUE(body);
+        const Rect onScreen = body->convertRectToView(body->bounds(), nullptr);
+        EXPECT_GE(onScreen.minX(), 0);
+        EXPECT_LE(onScreen.maxX(), Screen::kWidth);
+        const AttributedText laidOut = TextBridge::plainText(
+            body->text(), body->font(), body->textColor(), body->textAlignment(), body->lineBreakMode());
+        const TextFrame frame = Framesetter(laidOut).createFrame(
+            {}, {0, 0, body->bounds().width(), body->bounds().height()}, body->numberOfLines());
+        EXPECT_GT(frame.lines().size(), 1u);
+        std::u16string lines;
+        for (const TextLine& line : frame.lines()) {
+            EXPECT_LE(line.typographicBounds().width, body->bounds().width() + 1e-6);
+            const TextSpan r = line.stringRange();
+            lines += laidOut.utf16().substr(r.location, r.length);
+        }
+        EXPECT_EQ(Utf16::fromUtf16(lines), expected);
         if (text == chain) {
             const std::filesystem::path folder = testsupport::screenshotDirectory();
             EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / "preview-text-joined-chain.png").string(), 2));
