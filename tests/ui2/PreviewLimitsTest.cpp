@@ -340,7 +340,11 @@ TEST_F(PreviewLimitsTest, AFirstCharacterLongerThanTheCutShowsThePartRead)
             body->text(), body->font(), body->textColor(), body->textAlignment(), body->lineBreakMode());
         const TextFrame frame = Framesetter(laidOut).createFrame(
             {}, {0, 0, body->bounds().width(), body->bounds().height()}, body->numberOfLines());
-        EXPECT_GT(frame.lines().size(), 1u);
+        // The chain is many lines (its emoji are each as wide as a letter); the
+        // accents stack over their letter, one line.
+        if (text == chain) {
+            EXPECT_GT(frame.lines().size(), 1u);
+        }
         std::u16string lines;
         for (const TextLine& line : frame.lines()) {
             EXPECT_LE(line.typographicBounds().width, body->bounds().width() + 1e-6);
@@ -348,10 +352,9 @@ TEST_F(PreviewLimitsTest, AFirstCharacterLongerThanTheCutShowsThePartRead)
             lines += laidOut.utf16().substr(r.location, r.length);
         }
         EXPECT_EQ(Utf16::fromUtf16(lines), expected);
-        if (text == chain) {
-            const std::filesystem::path folder = testsupport::screenshotDirectory();
-            EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / "preview-text-joined-chain.png").string(), 2));
-        }
+        const std::filesystem::path folder = testsupport::screenshotDirectory();
+        const char* const shot = text == chain ? "preview-text-joined-chain.png" : "preview-text-accents.png";
+        EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / shot).string(), 2));
     }
 }
 
