@@ -245,10 +245,17 @@ UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t fr
     // thousands of marks). It is cut by its glyph clusters instead, each code
     // point a cluster as the shaping gives them (after a joiner, between a
     // letter and its marks), where the width demands it.
+    // Where one of those clusters is itself wider than the line, the character
+    // stays whole: no cut keeps that one within it, and pango, finding a line
+    // that overflows with no break it may take (none inside a character but
+    // the cuts), fails an assertion.
     const auto partOverwide = [&](std::size_t end) {
         const Character c = characters.back();
         if (c.right - c.x <= width + 1e-9 || c.first + 1 >= end)
             return;
+        for (std::size_t k = c.first; k < end; ++k)
+            if (clusters[k].width > width + 1e-9)
+                return;
         characters.pop_back();
         for (std::size_t k = c.first; k < end; ++k)
             characters.push_back({k, clusters[k].x, clusters[k].x + clusters[k].width});
