@@ -4,8 +4,9 @@
 // where it reaches the edge, but it finds that place by shaping the run again
 // for each character it tries, so a row of two thousand of them cost tens of
 // milliseconds. Here the run is shaped once, its glyph clusters' advances add
-// up to where each line ends (never inside a character), and each line is laid
-// out alone as one line with no break search. Include only from .cpp files.
+// up to where each line ends (inside a character only where it is wider than
+// the whole line), and each line is laid out alone as one line with no break
+// search. Include only from .cpp files.
 #include "platform/render/AttributedText.h"
 
 #include <pango/pango.h>
