@@ -477,7 +477,8 @@ std::vector<int> keepRunsAtTheirCuts(const AttributedText& text, TextSpan range,
             if (!std::binary_search(cut.insideCharacters.begin(), cut.insideCharacters.end(), at)
                 || (k + 1 == cuts.size() && cuts.size() >= 2))
                 continue;
-            addAttribute(list, pango_attr_word_new(), byte(at), byte(k + 1 < cuts.size() ? cuts[k + 1] : run.end()));
+            addAttribute(
+                list, pango_attr_word_new(), byte(at), byte(k + 1 < cuts.size() ? cuts[k + 1] : run.end()));
         }
         // The rest is the paragraph's last line (the cuts chose where it starts, so
         // that no character stands alone there): pango breaks it no more.

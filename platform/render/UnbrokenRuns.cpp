@@ -326,10 +326,10 @@ UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t fr
         return at == to;
     };
     // The last line of a character cut inside is no character alone: it stays.
-    const auto insideCharacter = [&](std::size_t k) {
-        return !starts[clusters[characters[k].first].characters.location - from];
-    };
-    for (int round = 0; round < 4 && endsParagraph && !firsts.empty() && !insideCharacter(firsts.back()) && loneLast();
+    const auto insideCharacter
+        = [&](std::size_t k) { return !starts[clusters[characters[k].first].characters.location - from]; };
+    for (int round = 0;
+         round < 4 && endsParagraph && !firsts.empty() && !insideCharacter(firsts.back()) && loneLast();
          ++round) {
         const std::size_t lineBefore = firsts.size() >= 2 ? firsts[firsts.size() - 2] : 0;
         // Blanks that hang at the line's end stay there: a line starts with none.
