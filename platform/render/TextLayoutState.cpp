@@ -470,6 +470,16 @@ std::vector<int> keepRunsAtTheirCuts(const AttributedText& text, TextSpan range,
         // words, a blank before the run would take its first line along.
         if (cuts.size() >= 2)
             addAttribute(list, pango_attr_word_new(), byte(from), byte(run.end()));
+        // A cut inside a character wider than the line is no break pango knows
+        // of (none parts a cluster): a word starting there makes it one.
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            const std::size_t at = cuts[k];
+            if (!std::binary_search(cut.insideCharacters.begin(), cut.insideCharacters.end(), at)
+                || (k + 1 == cuts.size() && cuts.size() >= 2))
+                continue;
+            addAttribute(
+                list, pango_attr_word_new(), byte(at), byte(k + 1 < cuts.size() ? cuts[k + 1] : run.end()));
+        }
         // The rest is the paragraph's last line (the cuts chose where it starts, so
         // that no character stands alone there): pango breaks it no more.
         if (!cuts.empty() && endsParagraph && cut.through == run.end())

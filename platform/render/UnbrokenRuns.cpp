@@ -175,10 +175,8 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
     characterUnits.push_back(stop);
     const std::vector<PangoLogAttr> attrs = breaks(text, start, stop);
     std::size_t runStart = start;
-    std::size_t runCharacters = 0; // the characters (a letter with its marks, a chain of joined emoji) begun in the run
     for (std::size_t i = 1; i < characterUnits.size(); ++i) {
         const bool last = i + 1 == characterUnits.size();
-        runCharacters += attrs[i - 1].is_cursor_position ? 1 : 0;
         if (!attrs[i].is_line_break && !last)
             continue;
         // Blanks and a line end before the break are no part of the run: blanks
@@ -187,12 +185,11 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
         std::size_t runEnd = characterUnits[i];
         while (runEnd > runStart && unbrokenRunsTrails(units[runEnd - 1]))
             --runEnd;
-        // One character is never cut (a line holds one at least): shaping it to
-        // find so cost as much as laying it out (a chain of 3,000 joined emoji).
-        if (runEnd - runStart >= kShortestCut && runCharacters >= 2)
+        // One character (a chain of joined emoji, a letter under many marks) is
+        // a run too: wider than the line, it is cut inside.
+        if (runEnd - runStart >= kShortestCut)
             runs.push_back({runStart, runEnd - runStart});
         runStart = characterUnits[i];
-        runCharacters = 0;
     }
     return runs;
 }
@@ -200,7 +197,7 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
 UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t from, std::size_t to,
     double width, PangoDirection direction, bool endsParagraph)
 {
-    Cuts result{{}, from};
+    Cuts result{{}, from, {}};
     std::vector<std::size_t>& ends = result.ends;
     if (direction == PANGO_DIRECTION_RTL || to <= from)
         return result;
@@ -243,13 +240,38 @@ UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t fr
         double right;
     };
     std::vector<Character> characters;
+    // A character wider than the whole line fits none whole: kept together it
+    // ran past the edge (a chain of a thousand joined emoji, a letter under
+    // thousands of marks). It is cut by its glyph clusters instead, each code
+    // point a cluster as the shaping gives them (after a joiner, between a
+    // letter and its marks), where the width demands it.
+    // Where one of those clusters is itself wider than the line, the character
+    // stays whole: no cut keeps that one within it, and pango, finding a line
+    // that overflows with no break it may take (none inside a character but
+    // the cuts), fails an assertion.
+    const auto partOverwide = [&](std::size_t end) {
+        const Character c = characters.back();
+        if (c.right - c.x <= width + 1e-9 || c.first + 1 >= end)
+            return;
+        for (std::size_t k = c.first; k < end; ++k)
+            if (clusters[k].width > width + 1e-9)
+                return;
+        characters.pop_back();
+        for (std::size_t k = c.first; k < end; ++k)
+            characters.push_back({k, clusters[k].x, clusters[k].x + clusters[k].width});
+    };
     for (std::size_t k = 0; k < clusters.size(); ++k) {
         const double right = clusters[k].x + clusters[k].width;
-        if (characters.empty() || starts[clusters[k].characters.location - from])
+        if (characters.empty() || starts[clusters[k].characters.location - from]) {
+            if (!characters.empty())
+                partOverwide(k);
             characters.push_back({k, clusters[k].x, right});
-        else
+        } else {
             characters.back().right = std::max(characters.back().right, right);
+        }
     }
+    if (!characters.empty())
+        partOverwide(clusters.size());
     // Blanks inside the run (after an opening mark: "[   x") hang past the
     // edge, all of them, as the layout of the whole text hangs them: the next
     // line starts at the character after them (cut through them, it started
@@ -303,15 +325,24 @@ UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t fr
             at += codePointAt(units, at) >= 0x10000 ? 2 : 1;
         return at == to;
     };
-    for (int round = 0; round < 4 && endsParagraph && !firsts.empty() && loneLast(); ++round) {
+    // The last line of a character cut inside is no character alone: it stays.
+    const auto insideCharacter
+        = [&](std::size_t k) { return !starts[clusters[characters[k].first].characters.location - from]; };
+    for (int round = 0;
+         round < 4 && endsParagraph && !firsts.empty() && !insideCharacter(firsts.back()) && loneLast();
+         ++round) {
         const std::size_t lineBefore = firsts.size() >= 2 ? firsts[firsts.size() - 2] : 0;
         // Blanks that hang at the line's end stay there: a line starts with none.
         if (firsts.back() < lineBefore + 3 || blank(characters[firsts.back() - 1]))
             break;
         --firsts.back();
     }
-    for (std::size_t k : firsts)
-        ends.push_back(clusters[characters[k].first].characters.location);
+    for (std::size_t k : firsts) {
+        const std::size_t at = clusters[characters[k].first].characters.location;
+        ends.push_back(at);
+        if (insideCharacter(k))
+            result.insideCharacters.push_back(at);
+    }
     return result;
 }
 

@@ -4,8 +4,9 @@
 // where it reaches the edge, but it finds that place by shaping the run again
 // for each character it tries, so a row of two thousand of them cost tens of
 // milliseconds. Here the run is shaped once, its glyph clusters' advances add
-// up to where each line ends (never inside a character), and each line is laid
-// out alone as one line with no break search. Include only from .cpp files.
+// up to where each line ends (inside a character only where it is wider than
+// the whole line), and each line is laid out alone as one line with no break
+// search. Include only from .cpp files.
 #include "platform/render/AttributedText.h"
 
 #include <pango/pango.h>
@@ -65,10 +66,16 @@ struct UnbrokenRuns {
     // not one character alone (with its closing marks) while the line before
     // keeps two. Where the run turns right to left, the cuts stop before the line
     // that would hold its first such character (pango wraps the rest). None when
-    // the run fits a line, or in right-to-left text.
+    // the run fits a line, or in right-to-left text. A character wider than the
+    // line is cut too, between its code points' clusters, where its next one
+    // would pass the edge (one that takes no room, a joiner or a mark, stays).
     struct Cuts {
         std::vector<std::size_t> ends; // the end of each full line
         std::size_t through = 0; // the end of the run, or where it turns right to left
+        // The ends that part a character wider than the line (inside a chain of
+        // joined emoji, between a letter and its marks), where pango finds no
+        // break of its own.
+        std::vector<std::size_t> insideCharacters;
     };
     static Cuts cuts(const AttributedText& text, std::size_t from, std::size_t to, double width,
         PangoDirection direction, bool endsParagraph);

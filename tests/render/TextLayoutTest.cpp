@@ -531,6 +531,119 @@ TEST(Framesetter, ARunWithoutBreaksIsShapedOnceAndCutByItsClusters)
     }
 }
 
+// A character wider than the whole line (a chain of joined emoji, a letter
+// under thousands of marks) is cut between its code points where the width
+// demands it: kept whole, it ran past the line's edge, off the screen. Each
+// line stays within the width, in pieces and in one layout (a few lines,
+// truncated), a cut never parts a surrogate pair, one inside the chain comes
+// after a joiner (which takes no room and stays on the line), and the lines
+// hold the whole text, in order.
+TEST(Framesetter, ACharacterWiderThanTheLineIsCutBetweenItsCodePoints)
+{
+    using testsupport::repeated;
+    const struct {
+        const char* name;
+        std::string text;
+        bool joined; // a chain of single emoji: each line after the first starts after a joiner
+    } cases[] = {
+        {"a thousand joined emoji", "👍" + repeated("\u200D👍", 999), true},
+        {"a short joined chain", "👍" + repeated("\u200D👍", 40), true},
+        {"joined families", "👨" + repeated("\u200D👩\u200D👧\u200D👨", 30), false}, // some drawn as one glyph
+        {"a chain after words", "看这个 👍" + repeated("\u200D👍", 200) + " 好的", false},
+        {"a letter under many marks", "e" + repeated("\u0301", 3000), false},
+        {"a letter under wide marks", "a" + repeated("\u20DD", 300), false},
+    };
+    for (const auto& c : cases) {
+        const AttributedText text = withFont(c.text);
+        const std::u16string& units = text.utf16();
+        for (const double width : {60.0, 173.0, 300.0}) {
+            for (const int maxLines : {0, 3}) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(width)) + ", lines "
+                    + std::to_string(maxLines));
+                TextPieceCache::clear();
+                const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6}, maxLines);
+                const auto& lines = frame.lines();
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ(lines.front().stringRange().location, 0u);
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    const TextSpan r = lines[i].stringRange();
+                    EXPECT_LE(lines[i].typographicBounds().width, width + 1e-6) << "line " << i;
+                    if (i == 0)
+                        continue;
+                    EXPECT_EQ(r.location, lines[i - 1].stringRange().end()) << "line " << i;
+                    ASSERT_LT(r.location, units.size());
+                    EXPECT_FALSE(units[r.location] >= 0xDC00 && units[r.location] <= 0xDFFF)
+                        << "a surrogate pair parted at line " << i;
+                    if (c.joined) {
+                        EXPECT_EQ(units[r.location - 1], u'\u200D') << "line " << i;
+                    }
+                }
+                if (maxLines == 0) {
+                    EXPECT_EQ(lines.back().stringRange().end(), text.length());
+                }
+            }
+        }
+    }
+}
+
+// What fits a line is laid out as before the cut inside a character: ordinary
+// texts (Chinese, mixed, marks, emoji sequences that fit, a long run without
+// breaks) keep their lines' starts.
+TEST(Framesetter, OrdinaryTextsKeepTheirLines)
+{
+    using testsupport::repeated;
+    const struct {
+        const char* name;
+        std::string text;
+        double width;
+        std::vector<std::size_t> starts; // where each line starts
+    } cases[] = {
+        {"Chinese", kChinese + kChinese + kChinese, 60,
+            {0, 3, 7, 11, 15, 19, 22, 26, 30, 34, 37, 41, 45, 49, 53, 56, 60, 64, 68, 71, 75, 79, 83, 87, 90,
+                94, 98}},
+        {"Chinese", kChinese + kChinese + kChinese, 173, {0, 12, 24, 36, 48, 60, 71, 83, 95}},
+        {"Chinese", kChinese + kChinese + kChinese, 240, {0, 17, 34, 51, 68, 85}},
+        {"mixed", "明天 Tomorrow 上午9:30 在 Room 203 开家长会，请带上 ID 卡 (ID card) 和 2 支笔。See you!",
+            60, {0, 3, 10, 14, 21, 26, 32, 36, 42, 48, 56, 61}},
+        {"mixed", "明天 Tomorrow 上午9:30 在 Room 203 开家长会，请带上 ID 卡 (ID card) 和 2 支笔。See you!",
+            173, {0, 21, 37, 59}},
+        {"mixed", "明天 Tomorrow 上午9:30 在 Room 203 开家长会，请带上 ID 卡 (ID card) 和 2 支笔。See you!",
+            240, {0, 26, 54}},
+        {"marks", repeated("Cafe\u0301 re\u0301sume\u0301 nai\u0308ve ", 6), 60,
+            {0, 6, 15, 22, 28, 37, 44, 50, 59, 66, 72, 81, 88, 94, 103, 110, 116, 125}},
+        {"marks", repeated("Cafe\u0301 re\u0301sume\u0301 nai\u0308ve ", 6), 173, {0, 28, 59, 88, 116}},
+        {"marks", repeated("Cafe\u0301 re\u0301sume\u0301 nai\u0308ve ", 6), 240, {0, 44, 88}},
+        {"emoji that fit", repeated("👨\u200D👩\u200D👧 👍🏽🇨🇳1\uFE0F\u20E3 ", 8), 60,
+            {0, 17, 34, 51, 63, 80, 97, 114, 126, 143, 160}},
+        {"emoji that fit", repeated("👨\u200D👩\u200D👧 👍🏽🇨🇳1\uFE0F\u20E3 ", 8), 173,
+            {0, 51, 97, 143}},
+        {"emoji that fit", repeated("👨\u200D👩\u200D👧 👍🏽🇨🇳1\uFE0F\u20E3 ", 8), 240,
+            {0, 63, 126}},
+        {"families", repeated("👨\u200D👩\u200D👧", 20), 60, {0, 24, 48, 72, 96, 120, 144}},
+        {"families", repeated("👨\u200D👩\u200D👧", 20), 173, {0, 72, 144}},
+        {"families", repeated("👨\u200D👩\u200D👧", 20), 240, {0, 104}},
+        {"flags", repeated("🇨🇳", 30), 60, {0, 12, 24, 36, 48, 60, 72, 84, 96, 108}},
+        {"flags", repeated("🇨🇳", 30), 173, {0, 36, 72, 108}},
+        {"flags", repeated("🇨🇳", 30), 240, {0, 52, 104}},
+        {"a run without breaks", repeated("abc", 40) + " 好的", 60,
+            {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 121}},
+        {"a run without breaks", repeated("abc", 40) + " 好的", 173, {0, 23, 46, 69, 92, 115}},
+        {"a run without breaks", repeated("abc", 40) + " 好的", 240, {0, 32, 64, 96}},
+        {"a run of marks", repeated("(#", 30), 60, {0, 9, 17, 25, 33, 41, 49, 57}},
+        {"a run of marks", repeated("(#", 30), 173, {0, 26, 52}},
+        {"a run of marks", repeated("(#", 30), 240, {0, 36}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(c.width)));
+        TextPieceCache::clear();
+        const TextFrame frame = Framesetter(withFont(c.text)).createFrame({}, {0, 0, c.width, 1e6});
+        std::vector<std::size_t> starts;
+        for (const TextLine& line : frame.lines())
+            starts.push_back(line.stringRange().location);
+        EXPECT_EQ(starts, c.starts);
+    }
+}
+
 // Text between two runs without breaks, across a line end, keeps its lines: the
 // window before the second run ended at the paragraph's end, short of the run,
 // and the run's lines were put after it all the same, so the lines between

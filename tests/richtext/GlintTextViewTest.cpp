@@ -296,9 +296,11 @@ std::vector<std::u16string> lineUnits(const GlintTextView& view)
 // However narrow the view, a line holds one whole character at least: a
 // surrogate pair or a family of joined emoji is never cut in two (a line of
 // one UTF-16 unit split the pairs, and the rest of the text was laid out again
-// for each unit, or for each cut inside a chain of joined emoji), and a chain
-// of joined emoji, one character, is a line of its own however wide. Every
-// character is on one line, in order.
+// for each unit, or for each cut inside a chain of joined emoji). A chain of
+// joined emoji, one character, wider than the view is cut after its joiners
+// into lines within the view (kept whole, it ran past the view's edge), but in
+// a view narrower than one of its emoji, where it stays whole. Every character
+// is on one line, in order.
 TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
 {
     const std::string family = "👨‍👩‍👧‍👦";
@@ -312,12 +314,13 @@ TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
         std::string text;
         double width;
         std::vector<std::string> lines; // when known beforehand
+        bool cutAfterJoiners = false; // lines within the view, each but the last ending with a joiner
     } cases[] = {
         {families, 9, std::vector<std::string>(20, family)},
         {families, 0.5, std::vector<std::string>(20, family)},
         {"😀😀😀", 3, {"😀", "😀", "😀"}},
         {"a😀b", 1, {"a", "😀", "b"}},
-        {chain, 100, {chain}},
+        {chain, 100, {}, true},
         {chain, 9, {chain}},
         {"ok " + chain + " ok", 100, {}},
     };
@@ -338,6 +341,12 @@ TEST(GlintTextView, ALineHoldsWholeCharactersAtAnyWidth)
         EXPECT_EQ(joined, Utf16::toUtf16(c.text));
         if (!c.lines.empty()) {
             EXPECT_EQ(shown, c.lines);
+        }
+        if (c.cutAfterJoiners) {
+            EXPECT_GT(lines.size(), 1u);
+            EXPECT_LE(view.widestLine(), c.width + 1e-6);
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_EQ(lines[i].back(), u'\u200D') << "line " << i;
         }
     }
 }

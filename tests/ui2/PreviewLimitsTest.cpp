@@ -12,9 +12,11 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/foundation/Utf16.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/render/Framesetter.h"
+#include "platform/render/TextBridge.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -326,10 +328,33 @@ TEST_F(PreviewLimitsTest, AFirstCharacterLongerThanTheCutShowsThePartRead)
         EXPECT_FALSE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview)) << UiDriver(window).dump();
         EXPECT_EQ(shownText(), expected);
         EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice));
+        // Laid out as the label draws it, the part read is cut inside its one
+        // character into lines within the label, which is within the screen,
+        // and the lines hold it code point for code point.
+        auto body = std::dynamic_pointer_cast<Label>(UiDriver(window).findById("previewBody"));
+        ASSERT_TRUE(body);
+        const Rect onScreen = body->convertRectToView(body->bounds(), nullptr);
+        EXPECT_GE(onScreen.minX(), 0);
+        EXPECT_LE(onScreen.maxX(), Screen::kWidth);
+        const AttributedText laidOut = TextBridge::plainText(
+            body->text(), body->font(), body->textColor(), body->textAlignment(), body->lineBreakMode());
+        const TextFrame frame = Framesetter(laidOut).createFrame(
+            {}, {0, 0, body->bounds().width(), body->bounds().height()}, body->numberOfLines());
+        // The chain is many lines (its emoji are each as wide as a letter); the
+        // accents stack over their letter, one line.
         if (text == chain) {
-            const std::filesystem::path folder = testsupport::screenshotDirectory();
-            EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / "preview-text-joined-chain.png").string(), 2));
+            EXPECT_GT(frame.lines().size(), 1u);
         }
+        std::u16string lines;
+        for (const TextLine& line : frame.lines()) {
+            EXPECT_LE(line.typographicBounds().width, body->bounds().width() + 1e-6);
+            const TextSpan r = line.stringRange();
+            lines += laidOut.utf16().substr(r.location, r.length);
+        }
+        EXPECT_EQ(Utf16::fromUtf16(lines), expected);
+        const std::filesystem::path folder = testsupport::screenshotDirectory();
+        const char* const shot = text == chain ? "preview-text-joined-chain.png" : "preview-text-accents.png";
+        EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / shot).string(), 2));
     }
 }
 
