@@ -311,6 +311,15 @@ TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
         size_t cap;
         const char* refusal;
     };
+    // A work whose `field` holds the text, the rest as an ordinary upload has them.
+    const auto sendWithField = [&](std::string UserWorkInfo::*field) {
+        return [&work, &repeated, field](auto& c, size_t n, auto done) {
+            work.m_strWorkName = "运动会";
+            work.*field = repeated(n);
+            c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+            (work.*field).clear();
+        };
+    };
     const std::vector<Case> cases = {
         {"a room's message",
             [&](auto& c, size_t n, auto done) { c.getPostInteractionWithEventId("11", repeated(n), done); },
@@ -325,30 +334,9 @@ TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
             },
             50, "作品名称过长,最多50字"},
         // The form's other fields are named as the form calls them, never by their keys.
-        {"a work's school",
-            [&](auto& c, size_t n, auto done) {
-                work.m_strWorkName = "运动会";
-                work.m_strWorkSchool = repeated(n);
-                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
-                work.m_strWorkSchool.clear();
-            },
-            50, "学校名称过长,最多50字"},
-        {"a work's class",
-            [&](auto& c, size_t n, auto done) {
-                work.m_strWorkName = "运动会";
-                work.m_strWorkClass = repeated(n);
-                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
-                work.m_strWorkClass.clear();
-            },
-            50, "班级名称过长,最多50字"},
-        {"a work's pupil",
-            [&](auto& c, size_t n, auto done) {
-                work.m_strWorkName = "运动会";
-                work.m_strUserName = repeated(n);
-                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
-                work.m_strUserName.clear();
-            },
-            50, "学生姓名过长,最多50字"},
+        {"a work's school", sendWithField(&UserWorkInfo::m_strWorkSchool), 50, "学校名称过长,最多50字"},
+        {"a work's class", sendWithField(&UserWorkInfo::m_strWorkClass), 50, "班级名称过长,最多50字"},
+        {"a work's pupil", sendWithField(&UserWorkInfo::m_strUserName), 50, "学生姓名过长,最多50字"},
         {"a moment's title",
             [&](auto& c, size_t n, auto done) {
                 work.m_strWorkName = repeated(n);
