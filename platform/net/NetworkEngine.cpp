@@ -6,13 +6,18 @@
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpRequestOperation.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -132,13 +137,84 @@ private:
     std::string problem_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// A request's time-out is a stretch without progress, not a deadline on the
+// whole exchange: a film sent or fetched over a slow network for an hour goes
+// on while it moves. A stretch that moves nothing ends it, and so does one in
+// which a body moves less than a floor, so that a peer dripping a byte now and
+// then cannot hold the transfer for good. The floor is far below any phone's
+// network (1 KiB a second of the stretch).
+class ProgressWatch {
+public:
+    explicit ProgressWatch(double seconds)
+        : interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))),
+          floor_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(seconds * kFloorPerSecond))),
+          lastMove_(Clock::now()),
+          stretchStart_(lastMove_)
+    {
+    }
+
+    bool enabled() const { return interval_ > Clock::duration::zero(); }
+    Clock::duration interval() const { return interval_; }
+
+    // `moved`: every byte so far, both ways; `inBody`: a body is going out or
+    // coming in (waiting for a connection or a reply's head is judged by any
+    // byte). False once the transfer is to end.
+    bool moving(std::uint64_t moved, bool inBody, Clock::time_point now)
+    {
+        if (!enabled())
+            return true;
+        if (moved != moved_) {
+            moved_ = moved;
+            lastMove_ = now;
+        }
+        if (now - lastMove_ >= interval_) {
+            why_ = "moved nothing";
+            return false;
+        }
+        if (!inBody) {
+            stretchStart_ = now;
+            movedAtStretch_ = moved;
+            return true;
+        }
+        if (now - stretchStart_ >= interval_) {
+            if (moved - movedAtStretch_ < floor_) {
+                why_ = "moved too little";
+                return false;
+            }
+            stretchStart_ = now;
+            movedAtStretch_ = moved;
+        }
+        return true;
+    }
+
+    const char* why() const { return why_; }
+
+private:
+    static constexpr double kFloorPerSecond = 1024;
+    Clock::duration interval_;
+    std::uint64_t floor_;
+    std::uint64_t moved_ = 0;
+    Clock::time_point lastMove_;
+    Clock::time_point stretchStart_;
+    std::uint64_t movedAtStretch_ = 0;
+    const char* why_ = "";
+};
+
 struct Transfer {
+    explicit Transfer(double timeoutSeconds) : watch(timeoutSeconds) { }
     std::shared_ptr<HttpRequestOperation> operation;
     std::unique_ptr<PieceReader> body; // a body of pieces, read while it is sent
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     HttpResponse response;
     bool headReported = false;
+    std::uint64_t headBytes = 0; // of every head received, interim ones too
+    ProgressWatch watch;
+    bool stalled = false; // ended by the watch
+    long connectionPort = 0; // the local port of the connection last found
+    int connection = -1; // its socket
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -169,6 +245,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
+    transfer->headBytes += size * count;
     std::string line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
@@ -187,6 +264,67 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
 size_t onRead(char* buffer, size_t size, size_t count, void* user)
 {
     return static_cast<Transfer*>(user)->body->read(buffer, size * count);
+}
+
+// Every connection the engine opened (network thread only): libcurl names a
+// transfer's connection only once it is over, so it is found by its local port.
+std::vector<int>& openConnections()
+{
+    static auto* fds = new std::vector<int>;
+    return *fds;
+}
+
+int connectionOf(Transfer& transfer)
+{
+    long port = 0;
+    if (curl->easyGetinfo(transfer.easy, CURLINFO_LOCAL_PORT, &port) != CURLE_OK || port <= 0)
+        return -1;
+    if (port == transfer.connectionPort)
+        return transfer.connection;
+    transfer.connectionPort = port;
+    transfer.connection = -1;
+    for (const int fd : openConnections()) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        const long local = address.ss_family == AF_INET
+            ? ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port)
+            : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port)
+                                            : 0;
+        if (local == port)
+            return transfer.connection = fd;
+    }
+    return -1;
+}
+
+// Bytes of the body the peer has taken: what libcurl handed to the socket less
+// what still waits in the socket's queue (a send buffer of megabytes would
+// otherwise count as moved long before it reaches a slow network).
+std::uint64_t bodySent(Transfer& transfer, curl_off_t handed)
+{
+    if (handed <= 0)
+        return 0;
+    const int socket = connectionOf(transfer);
+    int queued = 0;
+    if (socket < 0 || ::ioctl(socket, SIOCOUTQ, &queued) != 0 || queued < 0)
+        return static_cast<std::uint64_t>(handed);
+    return static_cast<std::uint64_t>(std::max<curl_off_t>(0, handed - queued));
+}
+
+// Called by libcurl all along a transfer, also while nothing moves; non-zero ends it.
+int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t toSend, curl_off_t handed)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::uint64_t sent = bodySent(transfer, handed);
+    const bool sending = toSend > 0 && handed > 0 && sent < static_cast<std::uint64_t>(toSend);
+    const bool receiving = received > 0;
+    const std::uint64_t moved
+        = transfer.headBytes + static_cast<std::uint64_t>(std::max<curl_off_t>(0, received)) + sent;
+    if (transfer.watch.moving(moved, sending || receiving, Clock::now()))
+        return 0;
+    transfer.stalled = true;
+    return 1;
 }
 
 int onSeek(void* user, curl_off_t offset, int origin)
@@ -239,12 +377,15 @@ curl_socket_t openConnection(void*, curlsocktype, curl_sockaddr* address)
 {
     const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     LongLived::keepSocket(fd);
+    if (fd >= 0)
+        openConnections().push_back(fd);
     return fd < 0 ? CURL_SOCKET_BAD : fd;
 }
 
 int closeConnection(void*, curl_socket_t fd)
 {
     LongLived::forgetSocket(fd);
+    std::erase(openConnections(), fd);
     return ::close(fd);
 }
 
@@ -274,6 +415,7 @@ struct NetworkEngine::Impl {
     void loop();
     void begin(const std::shared_ptr<HttpRequestOperation>& operation);
     void finish(CURL* easy, CURLcode result);
+    int pollMilliseconds() const;
     void drop(const HttpRequestOperation* operation);
     static void release(Transfer& transfer, CURLM* multi);
 };
@@ -377,8 +519,21 @@ void NetworkEngine::Impl::loop()
         while (CURLMsg* message = curl->multiInfoRead(multi, &queued))
             if (message->msg == CURLMSG_DONE)
                 finish(message->easy_handle, message->data.result);
-        curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
+        curl->multiPoll(multi, nullptr, 0, pollMilliseconds(), nullptr);
     }
+}
+
+// libcurl asks for nothing while a transfer is idle: the loop comes back often
+// enough in a transfer's time-out for its watch to end it near the time.
+int NetworkEngine::Impl::pollMilliseconds() const
+{
+    auto wait = std::chrono::milliseconds(1000);
+    for (const auto& [easy, transfer] : running)
+        if (transfer->watch.enabled())
+            wait = std::min(wait,
+                std::max(std::chrono::milliseconds(10),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(transfer->watch.interval() / 8)));
+    return static_cast<int>(wait.count());
 }
 
 void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& operation)
@@ -386,7 +541,7 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
     if (operation->isCancelled())
         return;
     const HttpRequest& request = operation->request();
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(request.timeoutSeconds);
     transfer->operation = operation;
     CURL* easy = curl->easyInit();
     transfer->easy = easy;
@@ -406,9 +561,14 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
         curl->easySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     else
         curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // No deadline on the whole transfer: the watch ends it when it stops moving.
     const long timeoutMs = static_cast<long>(request.timeoutSeconds * 1000);
-    if (timeoutMs > 0)
-        curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (timeoutMs > 0) {
+        curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl->easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->easySetopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl->easySetopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+    }
     curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl->easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl->easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
@@ -459,7 +619,10 @@ void NetworkEngine::Impl::finish(CURL* easy, CURLcode result)
     running.erase(found);
 
     std::optional<NetError> error;
-    if (transfer->body && !transfer->body->problem().empty())
+    if (transfer->stalled)
+        error = NetError{"NSURLErrorDomain", NetError::TimedOut,
+            "The transfer " + std::string(transfer->watch.why()) + " in a stretch of its time-out."};
+    else if (transfer->body && !transfer->body->problem().empty())
         error = NetError{"NSURLErrorDomain", NetError::Unknown, transfer->body->problem()};
     else if (result != CURLE_OK)
         error = errorFor(result, transfer->errorText);

@@ -332,6 +332,76 @@ TEST_F(HttpClientTest, ATransferThatStallsMidwayTimesOut)
     EXPECT_EQ(outcome->error.code, NetError::TimedOut);
 }
 
+// A time-out is a stretch without progress: a transfer that keeps moving, either
+// way, lasts however many stretches it needs; one that stops, or drips less than
+// a slow network's floor, ends. Each case spans several of its 0.3 s stretches.
+TEST_F(HttpClientTest, ATransferLastsWhileItMovesAndEndsWhenItStopsOrTrickles)
+{
+    const auto paced = [](size_t size, size_t piece) {
+        LoopbackReply reply = LoopbackReply::text(std::string(size, 'r'), "text/plain");
+        reply.paceBytes = piece;
+        reply.paceSeconds = 0.1;
+        return reply;
+    };
+    LoopbackReply stalled = LoopbackReply::text(std::string(100000, 'x'), "text/plain");
+    stalled.stallAfterBytes = 1000;
+    const struct {
+        const char* name;
+        LoopbackReply reply;
+        size_t filmBytes; // an upload of a film from its file, when not 0
+        size_t readPiece; // the server takes the body this much every 0.05 s, when not 0
+        bool arrives;
+    } cases[] = {
+        {"a reply arriving slowly but steadily", paced(24 * 1024, 2 * 1024), 0, 0, true},
+        {"a film the server takes slowly but steadily", LoopbackReply::text("ok"), 1024 * 1024, 32 * 1024,
+            true},
+        {"a server silent for a stretch", LoopbackReply::silence(), 0, 0, false},
+        {"a reply that stalls midway", stalled, 0, 0, false},
+        {"a reply trickling under the floor", paced(4 * 1024, 16), 0, 0, false},
+        {"a film the server takes by a trickle", LoopbackReply::text("ok"), 1024 * 1024, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A server of the case's own: a pace holds from a connection's start.
+        LoopbackHttpServer server;
+        HttpClient client{server.url("/rariro/terminal")};
+        client.setTimeoutInterval(0.3);
+        server.setReadPace(c.readPiece, 0.05);
+        server.enqueue(c.reply);
+        std::shared_ptr<RequestOutcome> outcome;
+        std::string film;
+        if (c.filmBytes > 0) {
+            const std::string path = writeUploadFile("slow.mov", c.filmBytes);
+            film = contentsOf(path);
+            platform::MultipartFormData form("6vf0p5l412q");
+            form.appendFileFromPath("work_file", "slow.mov", "video/quicktime", path, film.size());
+            const auto request = client.multipartFormRequest("POST", "terminal.do", form);
+            outcome = runRequest(
+                [&](auto success, auto failure) {
+                    client.enqueueHTTPRequestOperation(
+                        client.HTTPRequestOperationWithRequest(request, success, failure));
+                },
+                60);
+        } else {
+            outcome = runRequest(
+                [&](auto success, auto failure) { client.postPath("x", {}, success, failure); }, 60);
+        }
+        if (!c.arrives) {
+            ASSERT_EQ(outcome->failures, 1);
+            EXPECT_EQ(outcome->error.code, NetError::TimedOut) << outcome->error.message;
+            continue;
+        }
+        ASSERT_EQ(outcome->successes, 1) << outcome->error.message;
+        if (c.filmBytes > 0) {
+            const auto received = server.lastRequest();
+            ASSERT_EQ(received.parts.size(), 1u);
+            EXPECT_TRUE(received.parts[0].content == film) << "the film did not arrive whole";
+        } else {
+            EXPECT_EQ(bytesOf(outcome->value), c.reply.body);
+        }
+    }
+}
+
 TEST_F(HttpClientTest, ARedirectLeadsOnlyToAnotherWebAddress)
 {
     // A web redirect is followed; one to another scheme is not.

@@ -10,10 +10,12 @@
 #include <zlib.h>
 
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <strings.h>
+#include <sys/socket.h>
 
 namespace testsupport {
 
@@ -207,6 +209,8 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
     std::deque<LoopbackReply> queued;
     std::vector<std::tuple<std::string, std::string, Handler>> routes;
     Handler fallback;
+    size_t readPaceBytes = 0;
+    double readPaceSeconds = 0;
     // Connections kept open on purpose (silence) until the server stops.
     std::vector<std::shared_ptr<void>> held;
     // Held replies whose client closed the connection.
@@ -273,11 +277,57 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
         {
             parser.emplace();
             parser->body_limit(256 * 1024 * 1024);
+            size_t paceBytes = 0;
+            {
+                std::lock_guard lock(server->mutex);
+                paceBytes = server->readPaceBytes;
+                paceSeconds = server->readPaceSeconds;
+            }
+            if (paceBytes > 0) {
+                chunk.resize(paceBytes);
+                parser->eager(true);
+                readPaced();
+                return;
+            }
             http::async_read(
                 stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
                     if (code)
                         return;
                     self->handle(self->parser->release());
+                });
+        }
+
+        double paceSeconds = 0;
+        std::vector<char> chunk;
+        // Reads at most a chunk, hands it to the parser, and waits before the next.
+        void readPaced()
+        {
+            stream.socket().async_read_some(
+                asio::buffer(chunk), [self = shared_from_this()](beast::error_code code, std::size_t count) {
+                    if (code || self->server->listener.stopped)
+                        return;
+                    auto room = self->buffer.prepare(count);
+                    std::copy_n(self->chunk.data(), count, static_cast<char*>(room.data()));
+                    self->buffer.commit(count);
+                    while (self->buffer.size() > 0 && !self->parser->is_done()) {
+                        beast::error_code parsed;
+                        const size_t used = self->parser->put(self->buffer.data(), parsed);
+                        if (parsed == http::error::need_more)
+                            break;
+                        if (parsed)
+                            return;
+                        self->buffer.consume(used);
+                    }
+                    if (self->parser->is_done()) {
+                        self->handle(self->parser->release());
+                        return;
+                    }
+                    self->timer.expires_after(
+                        std::chrono::microseconds(static_cast<long>(self->paceSeconds * 1e6)));
+                    self->timer.async_wait([self](beast::error_code waited) {
+                        if (!waited)
+                            self->readPaced();
+                    });
                 });
         }
 
@@ -345,6 +395,18 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
             }
             if (reply.endless) {
                 endless(reply.headers);
+                return;
+            }
+            if (reply.paceBytes > 0) {
+                std::ostringstream head;
+                head << response.base();
+                partial = head.str();
+                asio::async_write(stream, asio::buffer(partial),
+                    [self = shared_from_this(), bytes = reply.paceBytes, seconds = reply.paceSeconds](
+                        beast::error_code code, std::size_t) {
+                        if (!code)
+                            self->pace(0, bytes, seconds);
+                    });
                 return;
             }
             if (reply.delaySeconds > 0) {
@@ -424,6 +486,29 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
                         self->writeAgain();
                 });
         }
+        // Writes the body from `offset` a piece at a time, waiting between pieces.
+        void pace(size_t offset, size_t bytes, double seconds)
+        {
+            const std::string& body = response.body();
+            if (offset >= body.size()) {
+                if (response.keep_alive())
+                    read();
+                return;
+            }
+            const size_t count = std::min(bytes, body.size() - offset);
+            asio::async_write(stream, asio::buffer(body.data() + offset, count),
+                [self = shared_from_this(), next = offset + count, bytes, seconds](
+                    beast::error_code code, std::size_t) {
+                    if (code || self->server->listener.stopped)
+                        return;
+                    self->timer.expires_after(std::chrono::microseconds(static_cast<long>(seconds * 1e6)));
+                    self->timer.async_wait([self, next, bytes, seconds](beast::error_code waited) {
+                        if (!waited)
+                            self->pace(next, bytes, seconds);
+                    });
+                });
+        }
+
         void writeAgain()
         {
             asio::async_write(stream, asio::buffer(response.body()),
@@ -505,6 +590,19 @@ void LoopbackHttpServer::enqueue(LoopbackReply reply)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(std::move(reply));
+}
+
+void LoopbackHttpServer::setReadPace(size_t bytes, double seconds)
+{
+    // A connection takes its receive buffer from the listener when it is made:
+    // small, what the client sends waits on this side's reads.
+    if (bytes > 0) {
+        const int size = static_cast<int>(bytes);
+        ::setsockopt(impl_->listener.acceptor.native_handle(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    std::lock_guard lock(impl_->mutex);
+    impl_->readPaceBytes = bytes;
+    impl_->readPaceSeconds = seconds;
 }
 
 void LoopbackHttpServer::setFallback(Handler handler)

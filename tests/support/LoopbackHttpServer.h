@@ -65,6 +65,10 @@ struct LoopbackReply {
     // closes the connection (a reply that never ends); it announces no length
     // unless `headers` name a "Content-Length" (a size it does not keep to).
     bool endless = false;
+    // When set, sends the body `paceBytes` at a time, one piece every
+    // `paceSeconds` after the head (a slow network that keeps moving).
+    size_t paceBytes = 0;
+    double paceSeconds = 0;
     Kind kind = Kind::Answer;
 
     static LoopbackReply json(const platform::Json& value, int status = 200);
@@ -94,6 +98,11 @@ public:
     // Replies handed out one per request, in order, before any route.
     void enqueue(LoopbackReply reply);
     void setFallback(Handler handler);
+    // Reads every request that comes later `bytes` at a time, one read every
+    // `seconds` (a peer that takes a body slowly); 0 bytes reads as fast as it
+    // comes. Connections made later get a receive buffer of about `bytes`, so
+    // set it before the first request.
+    void setReadPace(size_t bytes, double seconds);
 
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;

@@ -9,14 +9,6 @@
 
 namespace hs {
 
-namespace {
-
-// One transfer's time: a download that takes longer (a film over a slow line)
-// goes on from what it has, as after any cut that brought bytes.
-constexpr double kDownloadTimeoutSeconds = 3600;
-
-} // namespace
-
 DownloadTask::DownloadTask(std::string url, std::string targetPath)
     : url_(std::move(url)), targetPath_(std::move(targetPath))
 {
@@ -49,7 +41,9 @@ void DownloadTask::attempt()
 {
     platform::HttpRequest request;
     request.url = url_;
-    request.timeoutSeconds = kDownloadTimeoutSeconds;
+    // The request's own time-out ends only a transfer that stops moving (a film
+    // over a slow line lasts as long as it needs); a cut that brought bytes goes
+    // on from what it has.
     operation_ = std::make_shared<ResumableDownloadOperation>(request, targetPath_);
     doneAtAttempt_ = done_;
     std::weak_ptr<DownloadTask> weak = weak_from_this();
