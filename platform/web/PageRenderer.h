@@ -48,9 +48,9 @@ public:
     // largest pages within the bounds (a 4,000 × 50 table cut at
     // HtmlBounds::kMaxItems, score sheets of 2,000 × 8 and 3,000 × 5, 60,000
     // Chinese characters, 60,000 blocks) take 0.7-1.7 s in an optimised build
-    // at -O1 on a machine running four times as many compiles as it has cores
-    // (about 1 s on a quiet one): a sixth of this at the most, so that no page
-    // within the bounds meets it on a slow, busy machine.
+    // at -O1 on a machine running four times as many compiles as it has cores:
+    // a sixth of this at the most, so that no page within the bounds meets it
+    // on a slow, busy machine.
     static constexpr double kMaxSeconds = 10;
     // What one page may take of memory, past the renderer's own.
     static constexpr long long kMaxBytes = 256LL << 20;
