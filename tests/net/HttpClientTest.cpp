@@ -352,8 +352,8 @@ TEST_F(HttpClientTest, ATransferLastsWhileItMovesAndEndsWhenItStopsOrTrickles)
         size_t readPiece; // the server takes the body this much every 0.05 s, when not 0
         bool arrives;
     } cases[] = {
-        {"a reply arriving slowly but steadily", paced(24 * 1024, 2 * 1024), 0, 0, true},
-        {"a film the server takes slowly but steadily", LoopbackReply::text("ok"), 1024 * 1024, 32 * 1024,
+        {"a reply arriving slowly but steadily", paced(96 * 1024, 2 * 1024), 0, 0, true},
+        {"a film the server takes slowly but steadily", LoopbackReply::text("ok"), 4 * 1024 * 1024, 32 * 1024,
             true},
         {"a server silent for a stretch", LoopbackReply::silence(), 0, 0, false},
         {"a reply that stalls midway", stalled, 0, 0, false},
@@ -365,7 +365,11 @@ TEST_F(HttpClientTest, ATransferLastsWhileItMovesAndEndsWhenItStopsOrTrickles)
         // A server of the case's own: a pace holds from a connection's start.
         LoopbackHttpServer server;
         HttpClient client{server.url("/rariro/terminal")};
-        client.setTimeoutInterval(0.3);
+        // What arrives is given stretches of 2 s, far past any stall a loaded
+        // machine gives the server's thread, and lasts more than two of them
+        // (20 times the floor a stretch); what must fail fails in stretches of
+        // 0.3 s, which a slow machine only makes it fail later.
+        client.setTimeoutInterval(c.arrives ? 2 : 0.3);
         server.setReadPace(c.readPiece, 0.05);
         server.enqueue(c.reply);
         std::shared_ptr<RequestOutcome> outcome;
