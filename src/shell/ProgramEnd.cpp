@@ -16,10 +16,14 @@ namespace hs {
 
 void ProgramEnd::letGo()
 {
-    PlayerManager::sharedManager().stopPlaying();
     // A recording the person never released is not theirs to keep: the chat and
-    // voice homework screens send one only on release, and keep no drafts.
+    // voice homework screens send one only on release, and keep no drafts. It
+    // goes before anything here touches the audio session: the player, made on
+    // its first use, turns the sound to the speaker, and a recording under way
+    // hears that change of route as a headset's and ends as if released, its
+    // file kept and handed to the screen to send.
     RecorderManager::sharedManager().discardForExit();
+    PlayerManager::sharedManager().stopPlaying();
     // The screens go first, in order, while every registry their destructors
     // reach is still there (among the static objects destroyed after main, a
     // window's screens would outlive those made after the launch, and walk what

@@ -41,6 +41,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "shell/ProgramEnd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -537,6 +538,41 @@ TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
     EXPECT_EQ(screen->messages()[0].voicePath, "0.5," + content);
     EXPECT_EQ(screen->messages()[0].sender, "2001");
     RecorderManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
+}
+
+// The program ends while a finger still holds the talk button: what was
+// recorded is neither kept nor sent, now or by the outbox at the next start.
+TEST_F(ConversationScreenTest, ARecordingStillHeldWhenTheProgramEndsIsThrownAway)
+{
+    auto source = std::make_shared<platform::MemoryAudioSource>();
+    platform::AudioHardware::setInput(source);
+    platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make());
+    connect();
+    auto screen = open(1, "2001");
+    auto bar = screen->inputView();
+    ASSERT_TRUE(ui_.tap(*bar->voiceButton));
+    ui_.finishAnimations();
+    const platform::Rect talk = ui_.visibleRect(*bar->talkButton);
+    ui_.touch(platform::TouchPhase::Began, {talk.midX(), talk.midY()});
+    ASSERT_TRUE(RecorderManager::sharedManager().isRecording());
+    std::vector<std::int16_t> sound(8000, 1200);
+    source->append(sound);
+    ASSERT_TRUE(MainLoopWait::until([&] { return source->consumed() == sound.size(); }));
+    ui_.advance(1);
+    const std::string file = RecorderManager::sharedManager().filename();
+
+    ProgramEnd::letGo();
+    platform::RunLoop::main().runUntilIdle();
+    DatabaseQueue::shared().drain();
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::AppPaths::documents() + "/voice"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_TRUE(server.requests("/attachment/upload").empty());
+    EXPECT_TRUE(server.frames("send").empty());
+    EXPECT_TRUE(convStored("2001").empty());
     platform::AudioHardware::useDevices();
 }
 
