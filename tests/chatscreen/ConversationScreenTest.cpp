@@ -32,6 +32,8 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/render/FrameDamage.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -262,6 +264,81 @@ TEST_F(ConversationScreenTest, HoweverTheKeyboardGoesTheLastMessageSitsOnTheBar)
         EXPECT_LE(lastBottom, bar.y() + 0.5) << "the last message lies under the bar";
         EXPECT_GE(lastBottom, bar.y() - 40) << "a blank lies between the last message and the bar";
         EXPECT_NEAR(table.contentOffset().y, table.maximumContentOffset().y, 0.5);
+    }
+}
+
+// The emoji board put away by a drag of the list, up or down: on every frame of
+// the drag, the glide after it and the board's going, the part the desktop
+// window draws again over what it showed gives the same picture as the whole
+// window drawn anew.
+TEST_F(ConversationScreenTest, TheEmojiBoardDraggedAwayLeavesNoOldPixelOnAnyFrame)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    for (int i = 0; i < 14; ++i)
+        store.saveChatDetail(convRecord(i % 2 ? "receive" : "send", "2001", "",
+                                 "第" + std::to_string(i + 1) + "条[微笑]", "txt", 1700000000 + i),
+            kConvLogin);
+    connect();
+    constexpr double kScale = 2;
+    const struct {
+        const char* what;
+        double step; // points the finger moves each frame
+    } drags[] = {{"a drag down", 15}, {"a drag up", -15}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        auto screen = open(1, "2001");
+        auto& window = ui_.window();
+        ASSERT_TRUE(ui_.tap(*screen->inputView()->faceButton));
+        ui_.finishAnimations();
+        ASSERT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
+        window.layoutIfNeeded();
+        platform::ViewRenderer::Pixels shown = platform::ViewRenderer::renderPixels(window, kScale);
+        platform::FrameDamage::Frame last = platform::FrameDamage::capture(window);
+        int frame = 0, wrongFrames = 0;
+        // One turn of the window's loop: it draws where the views changed.
+        const auto draw = [&] {
+            ++frame;
+            window.layoutIfNeeded();
+            platform::FrameDamage::Frame now = platform::FrameDamage::capture(window);
+            const auto part = platform::FrameDamage::changed(last, now, window);
+            if (!part) {
+                shown = platform::ViewRenderer::renderPixels(window, kScale);
+            } else if (!part->isEmpty()) {
+                const auto piece = platform::ViewRenderer::renderWindowRegion(window, *part, kScale);
+                for (int y = 0; y < piece.height; ++y)
+                    for (int x = 0; x < piece.width; ++x)
+                        shown.argb[std::size_t(piece.y + y) * std::size_t(shown.width) + std::size_t(piece.x + x)]
+                            = piece.argb[std::size_t(y) * std::size_t(piece.width) + std::size_t(x)];
+            }
+            last = std::move(now);
+            const platform::ViewRenderer::Pixels whole = platform::ViewRenderer::renderPixels(window, kScale);
+            std::size_t old = 0;
+            for (std::size_t i = 0; i < whole.argb.size(); ++i)
+                old += shown.argb[i] != whole.argb[i];
+            if (old > 0 && ++wrongFrames == 1)
+                ADD_FAILURE() << "frame " << frame << ": " << old << " pixels differ from the whole window"
+                              << (part ? ", drawn again " + part->toString() : "");
+        };
+        const platform::Rect list = ui_.visibleRect(*screen->messageTableView());
+        platform::Point finger{list.midX(), list.y() + 150};
+        ui_.touch(platform::TouchPhase::Began, finger);
+        draw();
+        for (int i = 0; i < 8; ++i) {
+            finger.y += drag.step;
+            ui_.touch(platform::TouchPhase::Moved, finger);
+            ui_.advance(1.0 / 60);
+            draw();
+        }
+        ui_.touch(platform::TouchPhase::Ended, finger);
+        draw();
+        // Three seconds of frames: the glide, the board's going and the list at rest.
+        for (int i = 0; i < 180; ++i) {
+            ui_.advance(1.0 / 60);
+            draw();
+        }
+        EXPECT_FALSE(platform::Keyboard::sharedKeyboard().isVisible());
+        EXPECT_EQ(wrongFrames, 0) << "of " << frame << " frames";
     }
 }
 
