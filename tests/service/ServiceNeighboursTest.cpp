@@ -545,7 +545,8 @@ TEST_F(ServicePhoneTokensTest, ANewPhonesCodeResetsThePasswordWhateverStrangersS
     constexpr const char* kWrong = "000000"; // no code is ever this
     struct Strangers {
         const char* name;
-        bool askFirst; // a stranger's request came first: the owner's own is refused as too frequent
+        // What came before the owner's request (then refused as too frequent), when anything did.
+        std::function<void(const PhoneRoad&)> first;
         std::function<void(const PhoneRoad&)> send;
     };
     // A request from `from`, after the wait it is told of (a stranger asking as
@@ -563,25 +564,33 @@ TEST_F(ServicePhoneTokensTest, ANewPhonesCodeResetsThePasswordWhateverStrangersS
         for (int i = 0; i < count; ++i)
             EXPECT_FALSE(road.signedIn(road.reset(from, kWrong, "999999", "")));
     };
+    // More than the address's burst of writes for the account, at once.
+    const int flood = 2 * static_cast<int>(service::UsageQuota::kWriteBurst);
+    const auto requests = [&](const PhoneRoad& road, const std::string& from, int count) {
+        for (int i = 0; i < count; ++i)
+            road.requestCode(from);
+    };
     const Strangers cases[] = {
-        {"a stranger at the owner's address asks for codes", false,
+        {"a stranger at the owner's address asks for codes", nullptr,
             [&](const PhoneRoad& road) {
                 askWhenLet(road, kShared);
                 askWhenLet(road, kShared);
             }},
-        {"strangers elsewhere ask for codes", false,
+        {"strangers elsewhere ask for codes", nullptr,
             [&](const PhoneRoad& road) {
                 askWhenLet(road, "127.0.1.1");
                 askWhenLet(road, "127.0.1.2");
             }},
-        {"a stranger at the owner's address sends wrong codes", false,
+        {"a stranger at the owner's address sends wrong codes", nullptr,
             [&](const PhoneRoad& road) { wrongCodes(road, kShared, 8); }},
-        {"strangers at eleven other addresses send wrong codes", false,
+        {"a stranger at the owner's address floods the account with wrong codes", nullptr,
+            [&](const PhoneRoad& road) { wrongCodes(road, kShared, flood); }},
+        {"strangers at eleven other addresses send wrong codes", nullptr,
             [&](const PhoneRoad& road) {
                 for (const std::string& from : elsewhere(11))
                     wrongCodes(road, from, 3);
             }},
-        {"strangers there and elsewhere ask for codes and send wrong ones", false,
+        {"strangers there and elsewhere ask for codes and send wrong ones", nullptr,
             [&](const PhoneRoad& road) {
                 askWhenLet(road, kShared);
                 wrongCodes(road, kShared, 8);
@@ -591,8 +600,15 @@ TEST_F(ServicePhoneTokensTest, ANewPhonesCodeResetsThePasswordWhateverStrangersS
                         askWhenLet(road, from);
                 }
             }},
-        {"a stranger asked first and asks again after the owner's refused request", true,
+        {"a stranger asked first and asks again after the owner's refused request",
+            [&](const PhoneRoad& road) { askWhenLet(road, "127.0.1.1"); },
             [&](const PhoneRoad& road) { askWhenLet(road, "127.0.1.1"); }},
+        {"a stranger at the owner's address floods the account with requests, before and after",
+            [&](const PhoneRoad& road) {
+                askWhenLet(road, kShared);
+                requests(road, kShared, flood);
+            },
+            [&](const PhoneRoad& road) { requests(road, kShared, flood); }},
     };
     for (const PhoneRoad& road : roads()) {
         SCOPED_TRACE(road.name);
@@ -600,10 +616,10 @@ TEST_F(ServicePhoneTokensTest, ANewPhonesCodeResetsThePasswordWhateverStrangersS
             SCOPED_TRACE(strangers.name);
             // Each case on its own: the earlier codes and counts have aged out.
             platform::WallClock::set(platform::WallClock::now() + 3 * 3600);
-            if (strangers.askFirst)
-                askWhenLet(road, "127.0.1.1");
+            if (strangers.first)
+                strangers.first(road);
             const Json asked = road.requestCode(kShared);
-            EXPECT_EQ(waitOf(asked) > 0, strangers.askFirst) << asked.dump();
+            EXPECT_EQ(waitOf(asked) > 0, strangers.first != nullptr) << asked.dump();
             // The phone keeps the token a request that was sent hands it, and names it with the code.
             const std::string asker = road.phoneOf(asked);
             const std::string code = liveCode(road.account);
