@@ -671,4 +671,29 @@ TEST_F(ServicePhoneTokensTest, CallersThatDidNotAskShareABoundThePhoneThatAskedK
     }
 }
 
+// A number registering from behind a stranger's address: the stranger's wrong
+// codes for the number, more than a caller may send, leave the phone that asked
+// (naming the token its request was handed) its own tries, and it registers.
+TEST_F(ServicePhoneTokensTest, ANumberRegisteringPastAStrangersWrongCodesAtItsAddressRegisters)
+{
+    const std::string number = "13900000088";
+    const Json asked = centreFrom(kShared, "sendSMSCode", {{"account", number}, {"smsType", "2"}});
+    ASSERT_EQ(platform::jsonInt(asked, "ret"), 1) << asked.dump();
+    const std::string phone = platform::jsonText(asked.value("data", Json::object()), "phone_token");
+    EXPECT_FALSE(phone.empty()) << asked.dump();
+    const std::string code = liveCode("phone:" + number);
+    const auto registration = [&](const std::string& smsCode, const std::string& token) {
+        platform::FormFields fields{
+            {"account", number}, {"password", QLNEncrypt::QLNmd5("123456")}, {"smsCode", smsCode}};
+        if (!token.empty())
+            fields["phone_token"] = token;
+        return centreFrom(kShared, "register", fields);
+    };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(platform::jsonInt(registration("000000", ""), "ret"), 0);
+    const Json registered = registration(code, phone);
+    EXPECT_EQ(platform::jsonInt(registered, "ret"), 1) << registered.dump();
+    EXPECT_EQ(platform::jsonInt(centreSignInFrom(kShared, number, "123456"), "ret"), 1);
+}
+
 } // namespace
