@@ -1,7 +1,9 @@
 #pragma once
 // The token by which the service knows this phone: handed back by a sign-in
-// (the terminal's "login2", the user centre's "login") and by a reset with the
-// code sent to the account's number, and named in every sign-in after (the
+// (the terminal's "login2", the user centre's "login"), by a code request that
+// was sent ("getdentify", "sendSMSCode": named with the code, it makes this
+// phone's tries of the code its own, out of reach of others at its address) and
+// by a reset with the code sent to the account's number, and named in every sign-in after (the
 // password grants, and every other form that proves an account's password:
 // the user centre's copy of it, a binding, a password change), so that strangers sending wrong passwords for
 // the account (from this phone's address or any other) never hold this phone's sign-in back. It is the

@@ -11,10 +11,12 @@
 #include "clients/classspace/AlbumClient.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "core/PhoneToken.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
+#include "server/ServiceContext.h"
 #include "server/StandInService.h"
 #include "support/MainLoopWait.h"
 
@@ -122,6 +124,51 @@ TEST_F(AgainstServiceTest, ServiceAccountSignsInCountsAndChecksTheVersion)
         = serviceRun<ResultMsg>([](auto done) { UserClient::sharedClient().getdentify("parent01", done); });
     ASSERT_TRUE(code.ok());
     EXPECT_EQ(code->resultValue(), 1);
+}
+
+// A new phone's code road through the clients, the terminal's and the user
+// centre's: the request keeps the token the service hands, and the reset that
+// names it goes through though a stranger at the phone's own address sent more
+// wrong codes for the account than a caller may.
+TEST_F(AgainstServiceTest, ANewPhonesCodeResetsThePasswordPastAStrangersWrongCodesAtItsAddress)
+{
+    auto& context = service->context();
+    const auto newestCode = [&](const std::string& account) {
+        const auto row = context.store.queryOne(
+            "SELECT code FROM sms_codes WHERE account = ? ORDER BY expires_at DESC LIMIT 1", {account});
+        return row ? service::text(*row, 0) : std::string();
+    };
+    const auto strangerTries = [&](const std::string& account) {
+        for (int i = 0; i < 8; ++i)
+            service::useVerificationCode(context, account, "000000", {"127.0.0.1", ""});
+    };
+    ASSERT_FALSE(PhoneToken::kept().has_value()) << "a new phone";
+
+    auto asked
+        = serviceRun<ResultMsg>([](auto done) { UserClient::sharedClient().getdentify("parent01", done); });
+    ASSERT_TRUE(asked.ok());
+    EXPECT_EQ(asked->resultValue(), 1);
+    EXPECT_TRUE(PhoneToken::kept().has_value()) << "the request's token is kept";
+    const std::string code = newestCode("user:3001");
+    strangerTries("user:3001");
+    auto reset = serviceRun<ResultMsg>(
+        [&](auto done) { UserClient::sharedClient().send_pwd("parent01", code, "654321", "3", done); });
+    ASSERT_TRUE(reset.ok());
+    EXPECT_EQ(reset->resultValue(), 1) << reset->desc;
+
+    auto& centre = OAuthClient_yunling::sharedClient();
+    const Json sent = serviceReply([&](auto done) { centre.getVerifCode("13900000011", done); });
+    ASSERT_EQ(platform::jsonInt(sent, "ret"), 1) << sent.dump();
+    const auto net = context.store.queryOne("SELECT id FROM net_accounts WHERE phone = '13900000011'");
+    ASSERT_TRUE(net);
+    const std::string account = "net:" + std::to_string(service::number(*net, 0));
+    const std::string centreCode = newestCode(account);
+    strangerTries(account);
+    const Json found
+        = serviceReply([&](auto done) { centre.findPass("13900000011", "654321", centreCode, done); });
+    EXPECT_EQ(platform::jsonInt(found, "ret"), 1) << found.dump();
+    const Json login = serviceReply([&](auto done) { centre.signIn_login("13900000011", "654321", done); });
+    EXPECT_EQ(platform::jsonInt(login, "ret"), 1) << login.dump();
 }
 
 TEST_F(AgainstServiceTest, InternetAccountReachesItsApplicationsServicesAvatarAndDraw)

@@ -4,6 +4,8 @@
 // checks, the messages, refusals and transport failures (every end leaves the
 // screen idle), and no password in the console log.
 #include "account/FindPwdViewController.h"
+#include "core/LoginerUtil.h"
+#include "core/PhoneToken.h"
 #include "core/QLNEncrypt.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -324,6 +326,46 @@ TEST_F(FindPwdTest, AnswersToTheCodeRequestShowTheirMessages)
         host->dismissViewController(false);
         ui.advance(2);
     }
+}
+
+// A code request that was sent hands the phone a token, and the submit names
+// it with the code (the phone's tries of the code are its own); one refused as
+// too frequent hands none and leaves the code field open: the code an earlier
+// request brought is typed after the refusal and sent.
+TEST_F(FindPwdTest, TheTokenACodeRequestHandsGoesWithTheCodeAndARefusalLeavesTheCodeField)
+{
+    const std::string token = "a1b2c3d4e5f60718";
+    const std::string tooSoon = "验证码发送过于频繁,请60秒后再试";
+    for (int num : {kService, kInternet, kRegister})
+        for (bool sent : {true, false}) {
+            SCOPED_TRACE(std::string(kSubmitCommand[modeIndex(num)]) + (sent ? ", sent" : ", refused"));
+            LoginerUtil::setSecret(PhoneToken::kKey, std::nullopt);
+            terminal.clear();
+            userCenter.clear();
+            terminal.on("getdentify",
+                sent ? Json{{"result", 1}, {"desc", "验证码已发送"}, {"phone_token", token}}
+                     : Json{{"result", 0}, {"desc", tooSoon}});
+            userCenter.on("sendSMSCode",
+                sent ? Json{{"ret", 1}, {"msg", "验证码已发送"}, {"desc", "验证码已发送"},
+                    {"data", {{"phone_token", token}}}}
+                     : Json{{"ret", 0}, {"msg", tooSoon}, {"desc", tooSoon}});
+            UiDriver ui = open(num);
+            type(ui, screen->userNameTextField(), "13900000011");
+            press(ui, screen->clickBtn());
+            ui.advance(2); // the request's toasts go
+            fillForm(ui, "", "123456");
+            EXPECT_EQ(screen->verifTextField()->text(), "123456");
+            press(ui, screen->referBtn());
+            auto& server = serverOf(num);
+            ASSERT_EQ(server.commandCount(), 2u);
+            const auto submit = server.commands()[1];
+            EXPECT_EQ(submit.commandtype, kSubmitCommand[modeIndex(num)]);
+            EXPECT_EQ(submit.field(num == kService ? "dentify" : "smsCode"), "123456");
+            EXPECT_EQ(submit.field("phone_token"), sent ? token : "");
+            if (presented())
+                host->dismissViewController(false);
+            ui.advance(2);
+        }
 }
 
 TEST_F(FindPwdTest, SubmitOutcomesCloseOrKeepTheForm)

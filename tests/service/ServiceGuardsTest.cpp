@@ -9,16 +9,19 @@
 #include "core/ServerConfig.h"
 #include "core/ServiceEnvelope.h"
 #include "core/ServiceHttpClient.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/net/WebSocket.h"
 #include "server/ChatHub.h"
+#include "server/ServiceContext.h"
 #include "support/MainLoopWait.h"
 
 #include "wire/EnvelopeReader.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -31,8 +34,8 @@ class ServiceGuardsTest : public ServiceFixture {
 protected:
     std::string liveCode(const std::string& account)
     {
-        auto row
-            = service_->context().store.queryOne("SELECT code FROM sms_codes WHERE account = ?", {account});
+        auto row = service_->context().store.queryOne(
+            "SELECT code FROM sms_codes WHERE account = ? ORDER BY expires_at DESC LIMIT 1", {account});
         return row ? service::text(*row, 0) : std::string();
     }
     static std::string wrongCode(const std::string& code) { return code == "999999" ? "999998" : "999999"; }
@@ -51,7 +54,8 @@ protected:
     }
 };
 
-TEST_F(ServiceGuardsTest, AVerificationCodeDiesAtItsFifthWrongTry)
+// A caller's fifth wrong code leaves it no try until a code it asked for is sent.
+TEST_F(ServiceGuardsTest, ACallersFifthWrongCodeLeavesItNoTryUntilANewCodeIsSent)
 {
     struct Road {
         const char* what;
@@ -101,6 +105,39 @@ TEST_F(ServiceGuardsTest, AVerificationCodeDiesAtItsFifthWrongTry)
         EXPECT_TRUE(road.submit(liveCode(road.account))) << "a new code works at once";
     }
     EXPECT_FALSE(signIn("parent01", "654321").empty());
+}
+
+// A data folder of the version that kept one code an account opens with its
+// live code still working, and a code sent after it stands beside it.
+TEST(ServiceCodesTest, AnOlderFoldersLiveCodeStillWorksBesideANewOne)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/older-codes";
+    const double now = platform::WallClock::now();
+    {
+        service::ServiceStore older;
+        std::string error;
+        ASSERT_TRUE(older.open(folder, error)) << error;
+        ASSERT_TRUE(older.transaction([&] {
+            return older.execute("DROP TABLE sms_codes")
+                && older.execute("CREATE TABLE sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, "
+                                 "expires_at REAL NOT NULL, tries INTEGER NOT NULL DEFAULT 0)")
+                && older.execute("INSERT INTO sms_codes VALUES('user:3001', '123456', ?, 2)", {now + 300});
+        }));
+    }
+    service::ServiceContext context;
+    context.quiet = true;
+    std::string error;
+    ASSERT_TRUE(context.store.open(folder, error)) << error;
+    context.quota.setStore(&context.store);
+    const service::CodeCaller caller{"127.0.0.1", ""};
+    service::IssuedCode issued;
+    ASSERT_EQ(service::issueVerificationCode(context, "user:3001", "test", caller, issued), std::nullopt);
+    EXPECT_EQ(service::useVerificationCode(context, "user:3001", "123456", caller), std::nullopt)
+        << "the older folder's code";
+    EXPECT_EQ(service::useVerificationCode(context, "user:3001", issued.code, caller), std::nullopt)
+        << "the new one beside it";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(ServiceGuardsTest, NewCodesWaitLongerEachTimeAndTheRefusalSaysHowLong)

@@ -480,29 +480,37 @@ TEST_F(ServiceHardeningTest, LikesAndFavouritesAtOnceNeverPassTheirLimits)
     }
 }
 
-// A verification code's tries are taken as they are judged, and the right code
-// is used up once: wrong tries at once judge five at most, and of the right
-// code sent twice at once, one goes through.
-TEST_F(ServiceHardeningTest, TriesOfACodeAtOnceNeverPassItsFiveAndItIsUsedOnce)
+// A verification code's tries are taken from its caller as they are judged,
+// and the right code is used up once: wrong tries at once judge the caller's
+// five at most (and take no code away from the phone that asked), and of the
+// right code sent twice at once, one goes through.
+TEST_F(ServiceHardeningTest, TriesOfACodeAtOnceNeverPassTheCallersFiveAndItIsUsedOnce)
 {
     auto& context = service_->context();
     for (int round = 0; round < 20; ++round) {
-        const std::string account
-            = "phone:139000030" + std::to_string(round % 10) + std::to_string(round / 10);
-        std::string code;
-        ASSERT_EQ(service::issueVerificationCode(context, account, "test", code), std::nullopt);
-        const std::string wrong = code == "100000" ? "100001" : "100000";
+        const std::string account = "phone:139000030" + std::to_string(round + 10);
+        const service::CodeCaller caller{"127.0.9." + std::to_string(round), ""};
+        service::IssuedCode issued;
+        ASSERT_EQ(service::issueVerificationCode(context, account, "test", caller, issued), std::nullopt);
+        const std::string wrong = issued.code == "100000" ? "100001" : "100000";
         std::atomic<int> judged{0};
         atOnce(12, [&](int) {
-            if (service::useVerificationCode(context, account, wrong) != "验证码已失效,请重新获取")
+            if (service::useVerificationCode(context, account, wrong, caller) == "验证码错误")
                 ++judged;
         });
         ASSERT_LE(judged, 5) << "round " << round;
-        ASSERT_EQ(service::useVerificationCode(context, account, code), "验证码已失效,请重新获取");
+        ASSERT_EQ(service::useVerificationCode(context, account, issued.code, caller),
+            "验证码错误次数过多,请重新获取");
+        const service::CodeCaller asker{caller.peer, issued.phoneToken};
+        ASSERT_EQ(service::useVerificationCode(context, account, issued.code, asker), std::nullopt)
+            << "the phone that asked, naming its token";
 
-        ASSERT_EQ(service::issueVerificationCode(context, account, "test", code), std::nullopt);
+        ASSERT_EQ(service::issueVerificationCode(context, account, "test", asker, issued), std::nullopt);
+        const service::CodeCaller again{caller.peer, issued.phoneToken};
         std::atomic<int> used{0};
-        atOnce(4, [&](int) { used += !service::useVerificationCode(context, account, code).has_value(); });
+        atOnce(4, [&](int) {
+            used += !service::useVerificationCode(context, account, issued.code, again).has_value();
+        });
         ASSERT_EQ(used, 1) << "round " << round;
     }
 }
@@ -795,9 +803,11 @@ TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytes
     };
     // A live code of `account`, issued as a code request issues it.
     auto code = [&](const std::string& account) {
-        std::string issued;
-        EXPECT_EQ(service::issueVerificationCode(service_->context(), account, "test", issued), std::nullopt);
-        return issued;
+        service::IssuedCode issued;
+        EXPECT_EQ(
+            service::issueVerificationCode(service_->context(), account, "test", {"127.0.0.1", ""}, issued),
+            std::nullopt);
+        return issued.code;
     };
     // A write without a session for an account is that account's from the address.
     const std::string resetOwner

@@ -307,11 +307,11 @@ protected:
                 }},
         };
     }
-    // The code the account's number received (the console's SMS).
+    // The code the account's number received last (the console's SMS).
     std::string liveCode(const std::string& account)
     {
-        auto row
-            = service_->context().store.queryOne("SELECT code FROM sms_codes WHERE account = ?", {account});
+        auto row = service_->context().store.queryOne(
+            "SELECT code FROM sms_codes WHERE account = ? ORDER BY expires_at DESC LIMIT 1", {account});
         return row ? service::text(*row, 0) : std::string();
     }
     // Each stranger sends wrong passwords while they are judged, until it is told
@@ -533,6 +533,167 @@ TEST_F(ServicePhoneTokensTest, ThePhonesOtherProofsOfThePasswordPassWhateverStra
     EXPECT_GT(waitOf(changeWithout), 0) << changeWithout.dump();
     const Json changeWith = change(phone);
     EXPECT_EQ(platform::jsonInt(changeWith, "result"), 1) << changeWith.dump();
+}
+
+// What strangers send on the code road (from the owner's own address, a NAT,
+// from others, asking for codes, sending wrong ones, or both) between a new
+// phone's request and its entering the code the account's number received:
+// the code still resets the password, the phone is known from then on and
+// signs in, and no stranger's wrong code took a code away.
+TEST_F(ServicePhoneTokensTest, ANewPhonesCodeResetsThePasswordWhateverStrangersSendOnTheCodeRoad)
+{
+    constexpr const char* kWrong = "000000"; // no code is ever this
+    struct Strangers {
+        const char* name;
+        // What came before the owner's request (then refused as too frequent), when anything did.
+        std::function<void(const PhoneRoad&)> first;
+        std::function<void(const PhoneRoad&)> send;
+    };
+    // A request from `from`, after the wait it is told of (a stranger asking as
+    // soon as it may): it was sent.
+    const auto askWhenLet = [this](const PhoneRoad& road, const std::string& from) {
+        Json reply = road.requestCode(from);
+        if (const double wait = waitOf(reply); wait > 0) {
+            platform::WallClock::set(platform::WallClock::now() + wait);
+            reply = road.requestCode(from);
+        }
+        EXPECT_EQ(waitOf(reply), 0) << reply.dump();
+        EXPECT_FALSE(road.phoneOf(reply).empty()) << "a stranger that asks is handed a token too";
+    };
+    const auto wrongCodes = [&](const PhoneRoad& road, const std::string& from, int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_FALSE(road.signedIn(road.reset(from, kWrong, "999999", "")));
+    };
+    // More than the address's burst of writes for the account, at once.
+    const int flood = 2 * static_cast<int>(service::UsageQuota::kWriteBurst);
+    const auto requests = [&](const PhoneRoad& road, const std::string& from, int count) {
+        for (int i = 0; i < count; ++i)
+            road.requestCode(from);
+    };
+    const Strangers cases[] = {
+        {"a stranger at the owner's address asks for codes", nullptr,
+            [&](const PhoneRoad& road) {
+                askWhenLet(road, kShared);
+                askWhenLet(road, kShared);
+            }},
+        {"strangers elsewhere ask for codes", nullptr,
+            [&](const PhoneRoad& road) {
+                askWhenLet(road, "127.0.1.1");
+                askWhenLet(road, "127.0.1.2");
+            }},
+        {"a stranger at the owner's address sends wrong codes", nullptr,
+            [&](const PhoneRoad& road) { wrongCodes(road, kShared, 8); }},
+        {"a stranger at the owner's address floods the account with wrong codes", nullptr,
+            [&](const PhoneRoad& road) { wrongCodes(road, kShared, flood); }},
+        {"strangers at eleven other addresses send wrong codes", nullptr,
+            [&](const PhoneRoad& road) {
+                for (const std::string& from : elsewhere(11))
+                    wrongCodes(road, from, 3);
+            }},
+        {"strangers there and elsewhere ask for codes and send wrong ones", nullptr,
+            [&](const PhoneRoad& road) {
+                askWhenLet(road, kShared);
+                wrongCodes(road, kShared, 8);
+                for (const std::string& from : elsewhere(11)) {
+                    wrongCodes(road, from, 3);
+                    if (from == "127.0.1.1")
+                        askWhenLet(road, from);
+                }
+            }},
+        {"a stranger asked first and asks again after the owner's refused request",
+            [&](const PhoneRoad& road) { askWhenLet(road, "127.0.1.1"); },
+            [&](const PhoneRoad& road) { askWhenLet(road, "127.0.1.1"); }},
+        {"a stranger at the owner's address floods the account with requests, before and after",
+            [&](const PhoneRoad& road) {
+                askWhenLet(road, kShared);
+                requests(road, kShared, flood);
+            },
+            [&](const PhoneRoad& road) { requests(road, kShared, flood); }},
+    };
+    for (const PhoneRoad& road : roads()) {
+        SCOPED_TRACE(road.name);
+        for (const Strangers& strangers : cases) {
+            SCOPED_TRACE(strangers.name);
+            // Each case on its own: the earlier codes and counts have aged out.
+            platform::WallClock::set(platform::WallClock::now() + 3 * 3600);
+            if (strangers.first)
+                strangers.first(road);
+            const Json asked = road.requestCode(kShared);
+            EXPECT_EQ(waitOf(asked) > 0, strangers.first != nullptr) << asked.dump();
+            // The phone keeps the token a request that was sent hands it, and names it with the code.
+            const std::string asker = road.phoneOf(asked);
+            const std::string code = liveCode(road.account);
+            ASSERT_EQ(code.size(), 6u);
+            strangers.send(road);
+            const Json reset = road.reset(kShared, code, "654321", asker);
+            EXPECT_TRUE(road.signedIn(reset)) << "the owner's code: " << reset.dump();
+            const std::string phone = road.phoneOf(reset);
+            if (phone.empty())
+                continue;
+            const Json owner = road.signIn(kShared, "654321", phone);
+            EXPECT_TRUE(road.signedIn(owner)) << "the owner's phone signs in: " << owner.dump();
+            EXPECT_FALSE(road.signedIn(road.reset(kShared, code, "999999", phone))) << "a code works once";
+        }
+    }
+}
+
+// The bound against guessing from many addresses: callers that did not ask for
+// a live code (each with five tries of its own) share ten wrong tries of the
+// account an hour, past which even the right code from them is refused; the
+// phone that asked keeps its own five tries whatever they sent.
+TEST_F(ServicePhoneTokensTest, CallersThatDidNotAskShareABoundThePhoneThatAskedKeepsItsOwnTries)
+{
+    const auto refusalOf = [](const Json& reply) {
+        return platform::jsonText(reply, "desc") + platform::jsonText(reply, "msg");
+    };
+    for (const PhoneRoad& road : roads()) {
+        SCOPED_TRACE(road.name);
+        platform::WallClock::set(platform::WallClock::now() + 3 * 3600);
+        const Json asked = road.requestCode(kShared);
+        const std::string asker = road.phoneOf(asked);
+        EXPECT_FALSE(asker.empty()) << asked.dump();
+        const std::string code = liveCode(road.account);
+        int judged = 0;
+        for (const std::string& from : elsewhere(11))
+            for (int i = 0; i < 3; ++i)
+                judged += refusalOf(road.reset(from, "000000", "999999", "")).find("验证码错误次数过多")
+                    == std::string::npos;
+        EXPECT_EQ(judged, 10) << "ten wrong codes judged in all";
+        const Json stranger = road.reset("127.0.5.1", code, "999999", "");
+        EXPECT_FALSE(road.signedIn(stranger))
+            << "the right code from a caller that did not ask, past the bound";
+        EXPECT_EQ(refusalOf(stranger), "验证码错误次数过多,请重新获取");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(refusalOf(road.reset(kShared, "000000", "654321", asker)), "验证码错误");
+        const Json owner = road.reset(kShared, code, "654321", asker);
+        EXPECT_TRUE(road.signedIn(owner)) << "the asker's fifth try: " << owner.dump();
+        EXPECT_TRUE(road.signedIn(road.signIn(kShared, "654321", road.phoneOf(owner))));
+    }
+}
+
+// A number registering from behind a stranger's address: the stranger's wrong
+// codes for the number, more than a caller may send, leave the phone that asked
+// (naming the token its request was handed) its own tries, and it registers.
+TEST_F(ServicePhoneTokensTest, ANumberRegisteringPastAStrangersWrongCodesAtItsAddressRegisters)
+{
+    const std::string number = "13900000088";
+    const Json asked = centreFrom(kShared, "sendSMSCode", {{"account", number}, {"smsType", "2"}});
+    ASSERT_EQ(platform::jsonInt(asked, "ret"), 1) << asked.dump();
+    const std::string phone = platform::jsonText(asked.value("data", Json::object()), "phone_token");
+    EXPECT_FALSE(phone.empty()) << asked.dump();
+    const std::string code = liveCode("phone:" + number);
+    const auto registration = [&](const std::string& smsCode, const std::string& token) {
+        platform::FormFields fields{
+            {"account", number}, {"password", QLNEncrypt::QLNmd5("123456")}, {"smsCode", smsCode}};
+        if (!token.empty())
+            fields["phone_token"] = token;
+        return centreFrom(kShared, "register", fields);
+    };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(platform::jsonInt(registration("000000", ""), "ret"), 0);
+    const Json registered = registration(code, phone);
+    EXPECT_EQ(platform::jsonInt(registered, "ret"), 1) << registered.dump();
+    EXPECT_EQ(platform::jsonInt(centreSignInFrom(kShared, number, "123456"), "ret"), 1);
 }
 
 } // namespace

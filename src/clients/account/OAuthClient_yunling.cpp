@@ -87,14 +87,18 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::signIn_login_NO_MD5(
     return post("login", std::move(fields), "", false, keepingPhoneToken(std::move(done)));
 }
 
+// A code request that was sent hands the phone a token, which the code's entry
+// names: the phone's tries of the code are then its own.
 OAuthClient_yunling::Ptr OAuthClient_yunling::getVerifCode(const std::string& account, Done done)
 {
-    return post("sendSMSCode", {{"account", account}, {"smsType", "3"}}, "", false, std::move(done));
+    return post("sendSMSCode", PhoneToken::with({{"account", account}, {"smsType", "3"}}), "", false,
+        keepingPhoneToken(std::move(done)));
 }
 
 OAuthClient_yunling::Ptr OAuthClient_yunling::getRegistVerifCode(const std::string& account, Done done)
 {
-    return post("sendSMSCode", {{"account", account}, {"smsType", "2"}}, "", false, std::move(done));
+    return post("sendSMSCode", PhoneToken::with({{"account", account}, {"smsType", "2"}}), "", false,
+        keepingPhoneToken(std::move(done)));
 }
 
 OAuthClient_yunling::Ptr OAuthClient_yunling::findPass(
@@ -111,8 +115,9 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::registFindPass(
     const std::string& account, const std::string& password, const std::string& smsCode, Done done)
 {
     return post("register",
-        {{"account", account}, {"password", QLNEncrypt::QLNmd5(password)}, {"smsCode", smsCode}}, "", false,
-        std::move(done));
+        PhoneToken::with(
+            {{"account", account}, {"password", QLNEncrypt::QLNmd5(password)}, {"smsCode", smsCode}}),
+        "", false, std::move(done));
 }
 
 OAuthClient_yunling::Ptr OAuthClient_yunling::modifyPassWordWithOldPassWord(

@@ -21,8 +21,24 @@ UserClient::UserClient(int baseEntry) : ServiceHttpClient(baseEntry, "applicatio
 
 UserClient::Ptr UserClient::getdentify(const std::string& loginName, Done done)
 {
-    return call<ResultMsg>(Command::terminal("getdentify", {{"username", loginName}}, std::string()),
-        ResultCheck::None, std::move(done));
+    // A request that was sent hands the phone a token (the one it named when the
+    // service knows it), which the code's entry names: the phone's tries of the
+    // code are then its own, whatever others at its address send.
+    auto reply = std::make_shared<platform::Json>();
+    ReplyReader<ResultMsg> reader = [reply](const platform::Json& value) -> std::optional<ResultMsg> {
+        *reply = value;
+        return ResultMsg::fromDict(value);
+    };
+    return call<ResultMsg>(
+        Command::terminal("getdentify", PhoneToken::with({{"username", loginName}}), std::string()),
+        ResultCheck::None,
+        [reply, done = std::move(done)](ServiceResult<ResultMsg> result) {
+            if (result)
+                PhoneToken::keepFrom(*reply);
+            if (done)
+                done(std::move(result));
+        },
+        std::move(reader));
 }
 
 UserClient::Ptr UserClient::send_pwd(const std::string& loginName, const std::string& code,

@@ -167,11 +167,15 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
     // request again is judged again (and refused again).
     if (!refused(reply))
         claim.keep();
-    // Nor does it cost the address's write rate, where the write named no account
-    // ("peer:<address>"): the others behind that address (a school's network, a
-    // carrier's) keep it for writes that go through, a flood of made-up names
-    // spends none of it, and those that go through are bounded by their own limits.
-    else if (rule->writes && call.writer.rfind("peer:", 0) == 0)
+    // Nor does it cost the write rate of a caller without a session: the address's
+    // ("peer:<address>"), or an account's from the address ("user:<id>@<address>",
+    // a code request or a reset). The others behind that address (a school's
+    // network, a carrier's: the account's owner among them) keep it for writes that
+    // go through: a flood of made-up names, of refused code requests or of wrong
+    // codes spends none of it, and those that go through are bounded by their own
+    // limits (an account's codes, a caller's tries of them).
+    else if (rule->writes && !call.subject
+        && (call.writer.rfind("peer:", 0) == 0 || call.writer.find('@') != std::string::npos))
         context_.quota.refundWrite(call.writer);
     return ServiceReply::json(reply);
 }

@@ -210,7 +210,7 @@ ServiceContext::ServiceContext()
 std::vector<GuessLimiter*> ServiceContext::guessLimiters()
 {
     return {&signInsByAccount, &signInsByPair, &signInsByPhone, &signInsByPeer, &codesByAccount, &codesByPeer,
-        &registrationsByPeer, &registrationsByPhone};
+        &codeTriesByCaller, &codeTriesByAccount, &registrationsByPeer, &registrationsByPhone};
 }
 
 std::optional<double> ServiceContext::sweep()
@@ -305,8 +305,6 @@ bool passwordMatches(const std::string& stored, const std::string& sent)
 }
 
 namespace {
-
-constexpr int kCodeTries = 5;
 
 // An attempt taken from two counts, or from neither: when the second refuses,
 // the first gets its attempt back. `second` may be none.
@@ -523,51 +521,116 @@ std::optional<std::string> registrationRefusal(ServiceContext& context, const st
     return refusal;
 }
 
+namespace {
+
+constexpr double kCodeLife = 600;
+
+// Who a try of `account`'s codes is charged to: the phone token the caller
+// names when the service knows it (bound to a phone that proved itself, or
+// handed at a code request that was sent), else the caller's address; and
+// whether that phone asked for one of the account's live codes.
+struct CodeTrier {
+    std::string key;
+    bool asked = false;
+};
+
+CodeTrier codeTrier(ServiceContext& context, const std::string& account, const CodeCaller& caller, double now)
+{
+    const std::string& token = caller.phoneToken;
+    if (!token.empty() && token.size() <= kMaxPhoneToken) {
+        const std::string digest = ServiceSecrets::tokenDigest(token);
+        auto& store = context.store;
+        if (store.queryOne("SELECT 1 FROM sms_codes WHERE account = ? AND asked_by = ? AND expires_at > ?",
+                {account, digest, now}))
+            return {"phone:" + digest, true};
+        if (store.queryOne("SELECT 1 FROM phone_tokens WHERE digest = ? AND used_at >= ?",
+                {digest, now - kPhoneDays * 86400})
+            || store.queryOne("SELECT 1 FROM sms_codes WHERE asked_by = ? AND expires_at > ?", {digest, now}))
+            return {"phone:" + digest, false};
+    }
+    return {"peer:" + caller.peer, false};
+}
+
+} // namespace
+
 std::optional<std::string> useVerificationCode(
-    ServiceContext& context, const std::string& account, const std::string& code)
+    ServiceContext& context, const std::string& account, const std::string& code, const CodeCaller& caller)
 {
     auto& store = context.store;
     const double now = platform::WallClock::now();
-    // A try is checked and taken by one statement, before the code is compared:
-    // tries at once never pass the code's five.
-    if (store.updateCounting("UPDATE sms_codes SET tries = tries + 1 WHERE account = ? AND expires_at > ? "
-                             "AND tries < ?",
-            {account, now, kCodeTries})
-        != 1)
+    if (!store.queryOne("SELECT 1 FROM sms_codes WHERE account = ? AND expires_at > ?", {account, now}))
         return std::string("验证码已失效,请重新获取");
-    // The right code is used up by the one statement that deletes it: of two
+    // A try is taken from the caller's counts before the code is compared, so
+    // tries at once never pass them. They are the caller's, not the codes': a
+    // stranger's wrong tries (at the owner's own address too, where the owner's
+    // phone is told apart by its token) take no code away from the phone that
+    // asked for it. Callers that did not ask share the account's count, so that
+    // guesses from many addresses stay bounded.
+    const CodeTrier trier = codeTrier(context, account, caller, now);
+    const std::string own = trier.key + "@" + account;
+    const auto tooMany = [&] {
+        const bool kept = account.rfind("user:", 0) == 0 || account.rfind("net:", 0) == 0;
+        context.logRated("code tries used up",
+            "verification code tries of " + account + " from " + caller.peer + " used up",
+            {kept ? account : std::string(), caller.peer});
+        return std::string("验证码错误次数过多,请重新获取");
+    };
+    const auto mine = context.codeTriesByCaller.take(own);
+    if (mine.refused())
+        return tooMany();
+    GuessLimiter::Attempt shared;
+    if (!trier.asked && (shared = context.codeTriesByAccount.take(account)).refused()) {
+        context.codeTriesByCaller.giveBack(own, mine);
+        return tooMany();
+    }
+    // A right code is used up by the one statement that deletes it: of two
     // requests with it at once, one goes through.
     if (!code.empty()
-        && store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND code = ?", {account, code}) == 1)
+        && store.updateCounting("DELETE FROM sms_codes WHERE rowid = (SELECT rowid FROM sms_codes WHERE "
+                                "account = ? AND code = ? AND expires_at > ? LIMIT 1)",
+               {account, code, now})
+            == 1) {
+        context.codeTriesByCaller.giveBack(own, mine);
+        if (!trier.asked)
+            context.codeTriesByAccount.giveBack(account, shared);
         return std::nullopt;
-    if (store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND tries >= ?", {account, kCodeTries})
-        == 1) {
-        const bool kept = account.rfind("user:", 0) == 0 || account.rfind("net:", 0) == 0;
-        context.logRated("code used up", "verification code of " + account + " used up by wrong tries",
-            {kept ? account : std::string(), {}});
-        return std::string("验证码错误次数过多,请重新获取");
     }
     return std::string("验证码错误");
 }
 
-std::optional<std::string> issueVerificationCode(
-    ServiceContext& context, const std::string& account, const std::string& writer, std::string& code)
+std::optional<std::string> issueVerificationCode(ServiceContext& context, const std::string& account,
+    const std::string& writer, const CodeCaller& caller, IssuedCode& issued)
 {
     std::random_device device;
     const std::string fresh = std::to_string(100000 + device() % 900000);
     const double now = platform::WallClock::now();
-    const SqliteArguments row{account, fresh, now + 600};
+    auto& store = context.store;
+    // The phone keeps the token it named when the service knows it (one phone,
+    // one token), else it is handed a new one; only the digest is kept.
+    const CodeTrier known = codeTrier(context, account, caller, now);
+    const std::string token
+        = known.key.rfind("phone:", 0) == 0 ? caller.phoneToken : ServiceSecrets::randomHex(32);
+    const SqliteArguments row{account, fresh, now + kCodeLife, ServiceSecrets::tokenDigest(token)};
     auto refusal = storeChargedRows(context, writer, storedFieldBytes(row), [&] {
-        return context.store.transaction([&] {
-            context.store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
-            context.store.query(
-                "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)", row);
+        return store.transaction([&] {
+            // Codes stand side by side: a new one takes none away (the newest
+            // kLiveCodes are more than the requests of a code's life can send).
+            store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
+            store.query("INSERT INTO sms_codes(account, code, expires_at, asked_by) VALUES(?, ?, ?, ?)", row);
+            store.query(
+                "DELETE FROM sms_codes WHERE account = ? AND rowid NOT IN (SELECT rowid FROM sms_codes "
+                "WHERE account = ? ORDER BY expires_at DESC, rowid DESC LIMIT ?)",
+                {account, account, kLiveCodes});
             return true;
         });
     });
-    if (!refusal)
-        code = fresh;
-    return refusal;
+    if (refusal)
+        return refusal;
+    // The caller that asked tries afresh: what it spent was on codes before this one.
+    context.codeTriesByCaller.succeeded("phone:" + ServiceSecrets::tokenDigest(token) + "@" + account);
+    context.codeTriesByCaller.succeeded("peer:" + caller.peer + "@" + account);
+    issued = {fresh, token};
+    return std::nullopt;
 }
 
 size_t characterCount(const std::string& text)

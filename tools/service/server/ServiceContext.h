@@ -200,6 +200,15 @@ struct ServiceContext {
     GuessLimiter signInsByPeer{{100, 1, 60, 3600}};
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
     GuessLimiter codesByPeer{{100, 1, 60, 3600}};
+    // Wrong verification codes are charged to who sends them, never to the
+    // codes: a caller (the phone token it names, when the service knows it, else
+    // its address) has five wrong tries of an account's codes in a code's life
+    // (ten minutes), and tries afresh once a code it asked for is sent. Callers
+    // that did not ask for a live code share ten wrong tries of the account an
+    // hour (the bound against guessing from many addresses); the phone that
+    // asked for one is held by its own five alone (useVerificationCode).
+    GuessLimiter codeTriesByCaller{{5, 600, 600, 600}};
+    GuessLimiter codeTriesByAccount{{10, 3600, 3600, 3600}};
     // New internet accounts: a number registered three times a day at most (each
     // account is a user of its own, with its own places at the front: accounts
     // made at will would be places at will); an address registers thirty a day,
@@ -296,16 +305,33 @@ std::optional<std::string> codeRequestRefusal(
 // registration that went through counts.
 std::optional<std::string> registrationRefusal(ServiceContext& context, const std::string& phone,
     const std::string& peer, const std::function<std::optional<std::string>()>& registration);
-// Checks `code` against the live verification code of `account` (a key as above,
-// or "phone:<number>" for a number not registered yet): nothing when it is right
-// (the code is used up), else the refusal. A code dies at its fifth wrong try.
+// Who asks for or tries a verification code: its address, and the phone token
+// it names ("phone_token", "" for none).
+struct CodeCaller {
+    std::string peer;
+    std::string phoneToken;
+};
+// Checks `code`, sent by `caller`, against the live verification codes of
+// `account` (a key as above, or "phone:<number>" for a number not registered
+// yet): nothing when it is one of them (that code is used up, the others stay),
+// else the refusal. A wrong code costs the caller's tries (codeTriesByCaller,
+// and codeTriesByAccount unless the caller asked for a live code), never a code.
 std::optional<std::string> useVerificationCode(
-    ServiceContext& context, const std::string& account, const std::string& code);
-// Stores a fresh code for `account` in `code`, valid ten minutes (expired ones
-// go), its row counted against `writer`'s day (as insertChargedRow): nothing, or
-// the refusal with no code stored.
-std::optional<std::string> issueVerificationCode(
-    ServiceContext& context, const std::string& account, const std::string& writer, std::string& code);
+    ServiceContext& context, const std::string& account, const std::string& code, const CodeCaller& caller);
+// A code sent: the code, and the phone token handed to the phone that asked
+// (the one it named when the service knows it, else a new one).
+struct IssuedCode {
+    std::string code;
+    std::string phoneToken;
+};
+// Stores a fresh code for `account`, asked for by `caller`, valid ten minutes
+// beside the account's other live codes (the newest kLiveCodes are kept,
+// expired ones go), its row counted against `writer`'s day (as
+// insertChargedRow): nothing, or the refusal with no code stored.
+std::optional<std::string> issueVerificationCode(ServiceContext& context, const std::string& account,
+    const std::string& writer, const CodeCaller& caller, IssuedCode& issued);
+// More than the code requests of an account can send in a code's life.
+constexpr int kLiveCodes = 8;
 // The wall clock's local time as "yyyy-MM-dd HH:mm:ss", as replies give times.
 std::string serviceNow();
 // Characters of UTF-8 text (code points).

@@ -50,6 +50,16 @@ long long number(const Row& row, size_t column)
 
 namespace {
 
+// Each code sent to an account's number, live until it expires (any of them
+// works once), with the digest of the phone token handed to the phone that
+// asked for it ("" when none is known).
+constexpr const char* kCodesTable = R"sql(
+CREATE TABLE IF NOT EXISTS sms_codes(account TEXT NOT NULL, code TEXT NOT NULL, expires_at REAL NOT NULL,
+  asked_by TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS sms_codes_account ON sms_codes(account, expires_at);
+CREATE INDEX IF NOT EXISTS sms_codes_asker ON sms_codes(asked_by);
+)sql";
+
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS schools(id INTEGER PRIMARY KEY, name TEXT NOT NULL, city_name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS classes(id INTEGER PRIMARY KEY, school_id INTEGER NOT NULL, name TEXT NOT NULL,
@@ -69,8 +79,6 @@ CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, kind TEXT NOT NULL, su
   expires_at REAL NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);
 CREATE INDEX IF NOT EXISTS tokens_owner ON tokens(kind, subject);
-CREATE TABLE IF NOT EXISTS sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at REAL NOT NULL,
-  tries INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY, category INTEGER NOT NULL, sender_id INTEGER NOT NULL,
   recipient_id INTEGER NOT NULL, content TEXT NOT NULL, sent_at TEXT NOT NULL, month TEXT NOT NULL,
   student_id INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0,
@@ -400,7 +408,7 @@ bool ServiceStore::createSchema()
 {
     std::lock_guard lock(mutex_);
     // Data folders of earlier versions get the columns added since.
-    return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
+    return db_.executeStatements(kSchema) && keepCodesSideBySide()
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
         && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
         && ensureColumn("chat_devices", "position", "INTEGER") && queueChatDeliveries()
@@ -449,6 +457,26 @@ bool ServiceStore::positionChatDevices()
                    "WHERE q.token = chat_devices.token), (SELECT MAX(m.id) FROM chat_messages m "
                    "WHERE m.recipient_id = chat_devices.user_id), 0) WHERE position IS NULL")
             && db_.executeStatements("DROP TRIGGER IF EXISTS chat_devices_queue; DROP TABLE chat_queue;");
+    });
+}
+
+bool ServiceStore::keepCodesSideBySide()
+{
+    // Earlier versions kept one code per account (the account was the key) and
+    // counted wrong tries on it; an account now keeps each code sent until it
+    // expires, with the phone that asked for it. Live codes of an older file
+    // stay live, asked for by nobody known.
+    bool oneAnAccount = false;
+    for (const auto& row : db_.executeQuery("PRAGMA table_info(sms_codes)"))
+        oneAnAccount = oneAnAccount || (text(row, 1) == "account" && number(row, 5) > 0);
+    if (!oneAnAccount)
+        return db_.executeStatements(kCodesTable);
+    return db_.inTransaction([&] {
+        return db_.executeStatements("ALTER TABLE sms_codes RENAME TO sms_codes_one_an_account;")
+            && db_.executeStatements(kCodesTable)
+            && db_.executeUpdate("INSERT INTO sms_codes(account, code, expires_at) SELECT account, code, "
+                                 "expires_at FROM sms_codes_one_an_account")
+            && db_.executeUpdate("DROP TABLE sms_codes_one_an_account");
     });
 }
 

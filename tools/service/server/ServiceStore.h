@@ -64,6 +64,8 @@ public:
 
 private:
     bool createSchema();
+    // Rebuilds an older file's table of codes, one an account, as codes side by side.
+    bool keepCodesSideBySide();
     // Adds a column that a data folder of an earlier version lacks.
     bool ensureColumn(const std::string& table, const std::string& column, const std::string& definition);
     // Turns an earlier version's record of what each chat device received into

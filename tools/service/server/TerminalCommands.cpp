@@ -412,12 +412,14 @@ void addTerminalCommands(CommandServer& server)
         const std::string account = userOwner(number(*user, kUserId));
         if (auto refusal = codeRequestRefusal(context, account, call.peer()))
             return {{"result", 0}, {"desc", *refusal}};
-        std::string code;
-        if (auto refusal = issueVerificationCode(context, account, call.writer, code))
+        IssuedCode issued;
+        if (auto refusal = issueVerificationCode(
+                context, account, call.writer, {call.peer(), call.field("phone_token")}, issued))
             return {{"result", 0}, {"desc", *refusal}};
         // No SMS here: the code goes to the service's console.
-        context.log("verification code for " + text(*user, kUserLogin) + ": " + code);
-        return {{"result", 1}, {"desc", "验证码已发送"}};
+        context.log("verification code for " + text(*user, kUserLogin) + ": " + issued.code);
+        // The phone that asked names this token with the code: its tries are its own.
+        return {{"result", 1}, {"desc", "验证码已发送"}, {"phone_token", issued.phoneToken}};
     });
     server.on(
         "send_pwd",
@@ -427,7 +429,8 @@ void addTerminalCommands(CommandServer& server)
             if (!user)
                 return {{"result", 0}, {"desc", "验证码错误"}};
             const std::string account = userOwner(number(*user, kUserId));
-            if (auto refusal = useVerificationCode(context, account, call.field("dentify")))
+            if (auto refusal = useVerificationCode(
+                    context, account, call.field("dentify"), {call.peer(), call.field("phone_token")}))
                 return {{"result", 0}, {"desc", *refusal}};
             Json reply = setPassword(context, call, number(*user, kUserId), call.field("newpassword"));
             // The code came to the account's own phone number: the phone that

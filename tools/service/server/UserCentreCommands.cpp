@@ -332,11 +332,13 @@ void addUserCentreCommands(CommandServer& server)
             reply["desc"] = *refusal;
             return reply;
         }
-        std::string code;
-        if (auto refusal = issueVerificationCode(context, account, call.writer, code))
+        IssuedCode issued;
+        if (auto refusal = issueVerificationCode(
+                context, account, call.writer, {call.peer(), call.field("phone_token")}, issued))
             return refused(*refusal);
-        context.log("verification code for " + phone + ": " + code);
-        Json reply = ok(nullptr, "验证码已发送");
+        context.log("verification code for " + phone + ": " + issued.code);
+        // The phone that asked names this token with the code: its tries are its own.
+        Json reply = ok({{"phone_token", issued.phoneToken}}, "验证码已发送");
         reply["desc"] = "验证码已发送";
         return reply;
     });
@@ -347,7 +349,8 @@ void addUserCentreCommands(CommandServer& server)
         if (!account)
             return refused("该手机号未注册");
         const std::string key = netKey(number(*account, kNetId));
-        if (auto refusal = useVerificationCode(context, key, call.field("smsCode")))
+        if (auto refusal = useVerificationCode(
+                context, key, call.field("smsCode"), {call.peer(), call.field("phone_token")}))
             return refused(*refusal);
         if (auto refusal
             = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
@@ -364,7 +367,8 @@ void addUserCentreCommands(CommandServer& server)
         if (netAccount(context.store, "phone", call.field("account")))
             return refused("该手机号已注册");
         auto refusal = registrationRefusal(context, call.field("account"), call.peer(), [&] {
-            if (auto wrong = useVerificationCode(context, "phone:" + call.field("account"), call.field("smsCode")))
+            if (auto wrong = useVerificationCode(context, "phone:" + call.field("account"),
+                    call.field("smsCode"), {call.peer(), call.field("phone_token")}))
                 return wrong;
             return insertChargedRow(context, call.writer,
                 "INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
