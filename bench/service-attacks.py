@@ -42,7 +42,8 @@ stored.
 
 trickles: N addresses (800: 127.1.x.y) each keep one connection trickling an
 anonymous form at 2 KiB/s, opened again whenever the service ends it; parent01
-uploads a 6 MiB photo and reads the 20 MiB film at full speed, in turn; every
+uploads a 6 MiB photo and reads the 20 MiB film at full speed twice (a plain
+GET, and one naming its session in "access_token", which claims the user), in turn; every
 5 s parent02 signs in from an address it never used, which must be answered.
 
 chat: parent01 has two chat devices (A and B) in its class's group and teacher01
@@ -775,7 +776,9 @@ def main():
             path, digest = write_film(svc, 20 * MiB)
             trickles = Trickles(svc, args.addresses, 2 * KiB)
             plan = [lambda token_of: owner_upload(svc, token_of, "photo", 6 * MiB, 0, "127.0.0.9"),
-                    lambda token_of: download(svc, "127.0.0.9", path, 20 * MiB, digest),
+                    lambda token_of: download(svc, "127.0.0.9", path, 20 * MiB, digest, who="parent01 (plain)"),
+                    lambda token_of: download(svc, "127.0.0.9", f"{path}?access_token={token_of()}", 20 * MiB,
+                                              digest, who="parent01 (its token)"),
                     lambda token_of: stop.wait(1)]  # the owner's write rate: a write a second
             signins = {"asked": 0, "answered": 0}
 
