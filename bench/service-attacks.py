@@ -407,7 +407,9 @@ def download(svc, source, path, size, digest, rate=0, who="parent01"):
 
 
 def server_side_established(port, client):
-    out = subprocess.run(["ss", "-Htn", "state", "established", f"( sport = :{port} and dport = :{client} )"],
+    """Whether the service's end of the connection from `client` (address, port) is still established."""
+    out = subprocess.run(["ss", "-Htn", "state", "established",
+                          f"( sport = :{port} and dst {client[0]}:{client[1]} )"],
                          capture_output=True, text=True).stdout
     return bool(out.strip())
 
@@ -423,7 +425,7 @@ def slow_reader(svc, source, path, size, first, rate, name, cuts):
             if not piece:
                 break
             got += len(piece)
-        client = s.getsockname()[1]
+        client = s.getsockname()
         started = time.time()
         s.setblocking(False)
         while time.time() - started < 120 and not stop.is_set():
@@ -439,7 +441,7 @@ def slow_reader(svc, source, path, size, first, rate, name, cuts):
                 except BlockingIOError:
                     pass
             time.sleep(0.5)
-        tally.add(f"{name}: not cut in 120 s")
+        tally.add(f"{name}: not cut in 120 s" if time.time() - started >= 120 else f"{name}: ended with the run")
         s.close()
     except OSError:
         tally.add(f"{name}: failed")
