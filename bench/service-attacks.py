@@ -337,12 +337,10 @@ class Holder(threading.Thread):
                 time.sleep(0.2)
 
 
-def anonymous_film_head(length):
-    return lambda token: upload_head(f"{ROOT_PATH[0]}/terminal.do", len(PART_HEAD["film"]) + length + len(TAIL)) \
-        + PART_HEAD["film"]
-
-
-ROOT_PATH = [""]
+def anonymous_film_head(svc, length):
+    """The head of a film announced without an envelope (anonymous), and its part's head."""
+    return lambda token: upload_head(f"{svc.terminal_path}/terminal.do",
+                                     len(PART_HEAD["film"]) + length + len(TAIL)) + PART_HEAD["film"]
 
 
 def form_head(svc, length):
@@ -714,7 +712,6 @@ def main():
     parser.add_argument("--server-entries", help="added by scripts/with-service; not used")
     args = parser.parse_args()
     svc = Service(args.data)
-    ROOT_PATH[0] = svc.terminal_path
     memory = Memory(svc.pid)
     memory.start()
     print(f"start: {memory.start_kib} KiB", flush=True)
@@ -749,11 +746,11 @@ def main():
         threads = [threading.Thread(target=owner_loop, args=(svc, plan))]
         if args.mode == "film":
             threads.append(Holder(svc, "127.0.0.9", "anonymous 64 MiB film at the owner's address",
-                                  anonymous_film_head(64 * MiB), 64 * KiB, 4 * KiB))
+                                  anonymous_film_head(svc, 64 * MiB), 64 * KiB, 4 * KiB))
         else:
             for n in (1, 2, 3):
                 threads.append(Holder(svc, f"127.0.1.{n}", f"anonymous 85 MiB film from 127.0.1.{n}",
-                                      anonymous_film_head(85 * MiB), 64 * KiB, 4 * KiB))
+                                      anonymous_film_head(svc, 85 * MiB), 64 * KiB, 4 * KiB))
             for n, name in ((4, "parent02"), (5, "parent03")):
                 token_of = fresh_token(svc, name, f"127.0.1.{n}")
 
