@@ -47,8 +47,9 @@ GET, and one naming its session in "access_token", which claims the user), in tu
 5 s parent02 signs in from an address it never used, which must be answered.
 
 chat: parent01 has two chat devices (A and B) in its class's group and teacher01
-one. In rounds: B goes (its socket closed, or cut by a reset as a killed
-program's is), teacher01 sends five messages to the group and A one; B comes
+one. In rounds: B goes (its socket closed with a closing frame; cut by a reset,
+as a program killed with frames unread is; or ended without a closing frame, as
+one killed with nothing unread is), teacher01 sends five messages to the group and A one; B comes
 back as the same device (the same chat token on a new socket, or, every other
 time, a new chat sign-in naming its earlier token as a restarted program
 does) and must get the six, once, in order; A must get the teacher's, once,
@@ -583,7 +584,12 @@ class ChatSocket:
             pass
 
     def kill(self):
+        """As a program killed with frames unread: its kernel resets the connection."""
         self.s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.s.close()
+
+    def drop(self):
+        """As a program killed with nothing unread: its kernel ends the connection, no closing frame."""
         self.s.close()
 
 
@@ -655,11 +661,13 @@ def chat_run(svc, seconds):
                 time.sleep(1.0)  # the teacher's write rate: a message a second
             teacher_drain()
         else:
-            how = "closed" if round_ % 2 else "killed"
+            how = ("closed", "killed", "dropped")[(round_ - round_ // 3) % 3]
             if how == "closed":
                 sockets["B"].close()
-            else:
+            elif how == "killed":
                 sockets["B"].kill()
+            else:
+                sockets["B"].drop()
             batch = [f"#T{round_}.{i}" for i in range(5)]
             for i, text in enumerate(batch):
                 send(teacher, text, round_ * 100 + i)
