@@ -453,6 +453,48 @@ TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryB
 #endif
 
 #if HS_SIZE_BOUND_CASES
+// Bodies held in memory are given back once they are answered: after rounds of
+// anonymous forms of 7 MiB from eight addresses at once (56 MiB, within the
+// bodies' budget), the service's resident memory is what it was before them.
+TEST_F(ServiceFloodTest, MemoryThatBodiesHeldLeavesWithThemOnceTheyAreAnswered)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/bodies-service";
+    ServiceProgram program(folder);
+    ASSERT_TRUE(program.running());
+    // No envelope among its first bytes: the whole body is read before it is refused.
+    const auto form = [](size_t bytes) {
+        return "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            + std::to_string(bytes) + "\r\n\r\npad=" + std::string(bytes - 4, 'a');
+    };
+    EXPECT_NE(bodyOf(rawExchange(program.terminalPort(), form(16))).find("非法请求"), std::string::npos);
+    const std::string request = form(7 * 1024 * 1024);
+    const long before = program.residentKiB();
+    ASSERT_GT(before, 0);
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::string> answers(8);
+        std::vector<std::thread> senders;
+        for (size_t i = 0; i < answers.size(); ++i)
+            senders.emplace_back([&, i] {
+                answers[i] = rawExchange(program.terminalPort(), request, "127.0.5." + std::to_string(i + 1));
+            });
+        for (auto& sender : senders)
+            sender.join();
+        for (const auto& answer : answers)
+            EXPECT_NE(bodyOf(answer).find("非法请求"), std::string::npos) << answer.substr(0, 200);
+    }
+    long now = 0;
+    EXPECT_TRUE(MainLoopWait::until([&] {
+        now = program.residentKiB();
+        return now - before < 16 * 1024;
+    })) << "the service's resident memory stayed at "
+        << now << " KiB after the bodies, from " << before << " KiB";
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+#endif
+
+#if HS_SIZE_BOUND_CASES
 // A batch's recipients and a timetable's periods are lists one field of a write
 // names: a list of the limit's items is taken, and lists of megabytes of empty
 // items are refused before they are parsed, leaving the service's memory as it was.

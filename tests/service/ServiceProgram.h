@@ -119,16 +119,21 @@ public:
         return pid_ > 0 && (stat >> pid >> name >> state) && state != "Z";
     }
     // The program's peak resident memory so far, in KiB.
-    long peakKiB() const
+    long peakKiB() const { return statusKiB("VmHWM:"); }
+    // The program's resident memory now, in KiB.
+    long residentKiB() const { return statusKiB("VmRSS:"); }
+
+private:
+    // A figure of the program's /proc status, in KiB (-1 when it cannot be read).
+    long statusKiB(std::string_view name) const
     {
         std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmHWM:", 0) == 0)
-                return std::atol(line.c_str() + 6);
+            if (line.rfind(name, 0) == 0)
+                return std::atol(line.c_str() + name.size());
         return -1;
     }
 
-private:
     // A far backstop for the program's line "ready".
     static constexpr int kReadyBackstopSeconds = 600;
 

@@ -22,6 +22,7 @@
 #include <deque>
 #include <fstream>
 #include <list>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -2414,9 +2415,30 @@ void ServiceHttp::Impl::accept(
         });
 }
 
+namespace {
+
+// Bodies are held in memory (up to the bodies' budget), each up to 8 MiB. The C
+// library maps such a buffer and unmaps it when it is freed, but raises its
+// threshold for mapping to the size of every mapped buffer freed: from then on
+// bodies come from its heaps, one per thread, whose freed pages stay resident,
+// so the memory the budget lets go stays with the process. Held at the
+// library's first threshold, every large buffer is mapped and leaves when freed
+// (800 addresses trickling a form each for ten minutes: 2,187 MB resident at the
+// peak and 1,956 MB after them, still growing, against 124 and 45 MB).
+void unmapLargeBuffersWhenFreed()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+#endif
+}
+
+} // namespace
+
 ServiceHttp::ServiceHttp(int threads, ServiceLimits limits)
     : impl_(std::make_shared<Impl>(threads < 1 ? 1 : threads, limits))
 {
+    unmapLargeBuffersWhenFreed();
 }
 
 ServiceHttp::~ServiceHttp()
