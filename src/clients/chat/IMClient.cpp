@@ -768,8 +768,19 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(
     }
     ChatDetailDB store;
     store.createDataBase();
+    // The service's number of the message: a message it sends again (its Pong
+    // did not reach it before a cut or a kill) is kept once. A frame without
+    // one (a service that numbers nothing) is kept as it comes.
+    const long long number = messageNumber(frame);
+    const auto kept = number > 0                ? store.saveReceived(info, loginName, number)
+        : store.saveChatDetail(info, loginName) ? ChatDetailDB::Received::Stored
+                                                : ChatDetailDB::Received::Failed;
+    if (kept == ChatDetailDB::Received::StoredBefore) {
+        dropFrame("a message stored already");
+        return std::nullopt;
+    }
     // What was not kept is not shown as received: no banner, no reload.
-    if (!store.saveChatDetail(info, loginName)) {
+    if (kept == ChatDetailDB::Received::Failed) {
         dropFrame("the store could not keep the message");
         return std::nullopt;
     }
@@ -866,16 +877,21 @@ Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& login
     return frame;
 }
 
+long long IMClient::messageNumber(const Json& frame)
+{
+    const std::string tag = jsonText(frame, "msg_id");
+    const bool digits
+        = !tag.empty() && tag.size() < 19 && tag.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? std::stoll(tag) : 0;
+}
+
 void IMClient::refusedMessage(const Json& frame, const std::string& loginName)
 {
     std::string reason = jsonText(frame, "desc");
     if (reason.empty())
         reason = kSendFailedText;
     // Only a uid this session gave out names a message; anything else names none.
-    const std::string tag = jsonText(frame, "msg_id");
-    const bool digits
-        = !tag.empty() && tag.size() < 19 && tag.find_first_not_of("0123456789") == std::string::npos;
-    const long long uid = digits ? std::stoll(tag) : 0;
+    const long long uid = messageNumber(frame);
     ChatDetailDB messages;
     messages.createDataBase();
     ChatOutboxDB outbox;

@@ -18,7 +18,10 @@
 // store, so a restart of the program is the same device to the service. A
 // message the service refuses ("send-failed", naming the message by the
 // "msg_id" its frame carried) goes back to the outbox, failed with why; one the
-// user sent from another phone is stored as sent. Heartbeats are answered; no
+// user sent from another phone is stored as sent. A received message is stored
+// once: its socket reads the next frame only once this one has been handled (so
+// the Pong after it leaves only once it is stored), and one the service sends
+// again is known by its number ("msg_id"), kept with it in the store. Heartbeats are answered; no
 // watchdog watches them, as the renewal replaces every connection within the
 // 60 seconds a watchdog would wait.
 #include "clients/chat/ChatDetailInfo.h"
@@ -217,6 +220,10 @@ private:
     // conversation of whom it went to.
     static std::optional<ChatDetailInfo> storeMessage(
         const platform::Json& frame, const std::string& loginName, const std::string& self);
+    // A frame's "msg_id" when it is a positive number in digits (0 otherwise):
+    // in a received message the service's number of it, in a refusal the uid
+    // of the message refused.
+    static long long messageNumber(const platform::Json& frame);
     void receivedMessage(const platform::Json& frame, const std::string& loginName);
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);

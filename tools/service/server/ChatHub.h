@@ -42,7 +42,9 @@
 // once the device's program has read its frame, which the front learns from the
 // Pong of a Ping written after it (WebSocketPeer::send), so what a cut leaves
 // unanswered waits for the device's next socket: a cut loses nothing, and
-// repeats what the device read after its last Pong reached the service. A
+// repeats what the device read after its last Pong reached the service, each
+// delivered frame named by its row in the user's messages ("msg_id"), so that
+// the phone stores a repeat once. A
 // device signing in while a message is on its way to another device of the
 // user, not yet answered for, gets it too. A socket that stops reading, or reads
 // but answers no Ping, is closed by the front with nothing lost of what was not
