@@ -156,4 +156,39 @@ TEST_F(ChatOnceTest, AMessageStoredBeforeItsPongLeftIsStoredOnceAfterTheRestart)
     EXPECT_EQ(storedTexts(), (std::vector<std::string>{kSeededText, "第一条", "第二条", "第三条"}));
 }
 
+// The parent signs out on the phone and in again later, while her other phone
+// reads what the teacher sent meanwhile. The token the phone had opens nothing
+// after the sign-out; the phone signed in again is the same device to the
+// service, and gets what arrived meanwhile, once and in order.
+TEST_F(ChatOnceTest, AfterASignOutTheTokenOpensNothingAndTheSameUserGoesOnFromThePhonesPlace)
+{
+    ChatDetailDB().createDataBase();
+    startPhone();
+    ASSERT_TRUE(MainLoopWait::until("the seeded message stored", [] { return stored(kSeededText); }));
+    const std::string token = phone_->imtoken().value_or("");
+    ASSERT_FALSE(token.empty());
+    // A sign-out, as the me tab's: the session ends and every secret is forgotten.
+    phone_->signOut();
+    LoginerUtil::forgetSecrets();
+    killPhone();
+    ChatUser withOldToken(kParentChatId, token);
+    EXPECT_TRUE(withOldToken.received("auth-failed")) << "the token ended with the sign-out";
+    EXPECT_EQ(withOldToken.count("auth-success", ""), 0u);
+
+    teacherSends({"第一条"});
+    ChatUser otherPhone(kParentChatId);
+    ASSERT_TRUE(otherPhone.received("message", "第一条"));
+    ASSERT_TRUE(MainLoopWait::until("the other phone's reading recorded", [&] {
+        return count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND delivered = 0") == 0;
+    }));
+
+    signInAs(kParentLogin);
+    teacherSends({"第二条"});
+    startPhone();
+    ASSERT_TRUE(MainLoopWait::until(
+        "the message sent after the sign-in stored", [] { return stored("第二条"); },
+        [] { return std::to_string(storedTexts().size()) + " texts stored"; }));
+    EXPECT_EQ(storedTexts(), (std::vector<std::string>{kSeededText, "第一条", "第二条"}));
+}
+
 } // namespace

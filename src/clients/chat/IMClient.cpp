@@ -108,6 +108,12 @@ std::optional<std::string> imListRefusal(const Json& reply)
     return why.empty() ? std::string("the chat server refused the list") : why;
 }
 
+// The hex SHA-1 digest of a text: what the device's place is kept and named by.
+std::string imDigest(const std::string& text)
+{
+    return platform::Hex::encode(platform::Digest::sha1(text));
+}
+
 // Teacher ids begin with "2", every other member is a parent.
 void imLookUpCommunityIds(const IMFriendList& list)
 {
@@ -438,7 +444,7 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
     if (userId != sessionUser_) {
         // Another user's device place is not this one's; this user's is kept
         // in the home, from this program's last run or an earlier one.
-        deviceToken_ = keptDeviceToken(userId);
+        devicePlace_ = keptDevicePlace(userId);
         selfId_.clear();
     }
     sessionUser_ = userId;
@@ -462,7 +468,7 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
                 retryLater();
             tell();
         },
-        deviceToken_);
+        devicePlace_);
 }
 
 void IMClient::signOut()
@@ -471,9 +477,15 @@ void IMClient::signOut()
     reconnectTimer_.invalidate();
     ++signInGeneration_;
     retire();
+    if (imtoken_ && !imtoken_->empty()) {
+        // Forgotten here, the token would still open the user's messages at the
+        // service until it expires: the service ends it. Nothing waits for the
+        // answer; a sign-out without a network leaves it to expire.
+        postForm("api/logout", {{"token", *imtoken_}}, {}, {});
+    }
     imtoken_.reset();
     sessionUser_.clear();
-    deviceToken_.clear();
+    devicePlace_.clear();
     selfId_.clear();
     reconnectDelay_ = kFirstReconnectDelay;
     refusalShown_ = false;
@@ -494,7 +506,7 @@ void IMClient::signInAgain()
             if (life.lock() && generation == signInGeneration_)
                 retryLater();
         },
-        deviceToken_);
+        devicePlace_);
 }
 
 void IMClient::signedIn(const IMClientToken& reply)
@@ -506,21 +518,31 @@ void IMClient::signedIn(const IMClientToken& reply)
     if (!reply.remoteid.empty())
         selfId_ = reply.remoteid;
     if (!sessionUser_.empty()) {
-        deviceToken_ = token;
+        devicePlace_ = imDigest(token);
         // Kept before the socket opens: a program killed from here on names it
         // at its next start, and goes on from this device's place.
-        LoginerUtil::setSecret(kDeviceTokenKey, Json{{"user", sessionUser_}, {"token", token}}.dump());
+        LoginerUtil::setSecret(
+            kDevicePlaceKey, Json{{"user", imDigest(sessionUser_)}, {"device", devicePlace_}}.dump());
+        LoginerUtil::setSecret(kDeviceTokenKey, std::nullopt);
     }
     renew();
 }
 
-std::string IMClient::keptDeviceToken(const std::string& user)
+std::string IMClient::keptDevicePlace(const std::string& user)
 {
-    const auto kept = LoginerUtil::secretForKey(kDeviceTokenKey);
-    if (!kept)
-        return {};
-    const Json value = platform::parseJsonText(*kept).value_or(Json());
-    return jsonText(value, "user") == user ? jsonText(value, "token") : std::string();
+    if (const auto kept = LoginerUtil::secretForKey(kDevicePlaceKey)) {
+        const Json value = platform::parseJsonText(*kept).value_or(Json());
+        if (jsonText(value, "user") == imDigest(user))
+            return jsonText(value, "device");
+    }
+    // An earlier version's record: the token itself, with its user in the clear.
+    if (const auto kept = LoginerUtil::secretForKey(kDeviceTokenKey)) {
+        const Json value = platform::parseJsonText(*kept).value_or(Json());
+        const std::string token = jsonText(value, "token");
+        if (jsonText(value, "user") == user && !token.empty())
+            return imDigest(token);
+    }
+    return {};
 }
 
 void IMClient::refused(const std::string& why)

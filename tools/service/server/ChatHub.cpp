@@ -125,6 +125,18 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
     }
+    if (request.path == "/api/logout") {
+        // A sign-out ends the phone's chat token (which proves itself): no socket
+        // opens with it again, and its sockets are told and closed. The device's
+        // place stays as an ended token's does, for the same user's next sign-in,
+        // which names it by the token's digest.
+        const auto ended = context_.store.endToken(request.field("token"), "chat");
+        if (!ended)
+            return ServiceReply::json({{"result", "0"}, {"desc", kTokenEndedText}});
+        std::lock_guard lock(mutex_);
+        dismissEndedTokensLocked(*ended);
+        return ServiceReply::json({{"result", "1"}});
+    }
     auto subject = context_.store.tokenSubject(request.field("token"), "chat");
     if (request.path == "/group/checkgrouplist") {
         if (!subject)
