@@ -846,17 +846,21 @@ TEST_F(IMSessionTest, AMessageTheStoreRefusesIsNotShownAsReceived)
     // The store refuses every write from here on (a full or read-only disk).
     DatabaseQueue::shared().sync([](SqliteDatabase& db) { ASSERT_TRUE(db.executeStatements("PRAGMA query_only = 1")); });
     const int vibrations = SystemSound::vibrationCount();
-    push(imSessionMessage("2001", "", "lost"));
+    server.socket().send(imSessionMessage("2001", "", "unstored").dump());
+    // Nor is it answered for: the connection ends before its socket reads on, so
+    // the Ping after it goes unanswered and the service sends it again.
+    ASSERT_TRUE(MainLoopWait::until([&] { return !client.hasConnection(); }));
     EXPECT_TRUE(reloaded_.empty());
     EXPECT_EQ(SystemSound::vibrationCount(), vibrations);
     EXPECT_FALSE(NotificationBanner::current());
     DatabaseQueue::shared().sync([](SqliteDatabase& db) { db.executeStatements("PRAGMA query_only = 0"); });
+    RunLoop::main().advance(IMClient::kFirstReconnectDelay);
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); })) << "reconnected";
+    push(imSessionMessage("2001", "", "unstored"));
+    ASSERT_EQ(reloaded_.size(), 1u);
+    EXPECT_EQ(reloaded_[0].content, "unstored");
 }
 
-// A phone is one device to the chat service across restarts of the program:
-// the token of its last chat sign-in is kept in the credential store with its
-// user and named at every sign-in of that user, by a new client in the same
-// home too; not for another user, and not after a sign-out forgot the secrets.
 // Every sign-in of a user names the device's place (the digest of the chat
 // token it last had for that user), kept in the home: after a restart, and
 // after a sign-out, whose forgetting of every secret leaves it (a digest opens

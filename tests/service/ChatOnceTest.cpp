@@ -171,6 +171,8 @@ TEST_F(ChatOnceTest, AfterASignOutTheTokenOpensNothingAndTheSameUserGoesOnFromTh
     phone_->signOut();
     LoginerUtil::forgetSecrets();
     killPhone();
+    ASSERT_TRUE(MainLoopWait::until("the service told of the sign-out",
+        [&] { return !service_->context().store.tokenSubject(token, "chat"); }));
     ChatUser withOldToken(kParentChatId, token);
     EXPECT_TRUE(withOldToken.received("auth-failed")) << "the token ended with the sign-out";
     EXPECT_EQ(withOldToken.count("auth-success", ""), 0u);

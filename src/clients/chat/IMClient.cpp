@@ -766,7 +766,7 @@ void IMClient::receivedContacts(const Json& frame, const std::string& loginName)
 }
 
 std::optional<ChatDetailInfo> IMClient::storeMessage(
-    const Json& frame, const std::string& loginName, const std::string& self)
+    const Json& frame, const std::string& loginName, const std::string& self, bool* storeFailed)
 {
     ChatDetailInfo info = ChatDetailInfo::fromDict(frame, ChatDetailInfo::kReceive);
     if (info.contact_id.empty()) {
@@ -804,6 +804,8 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(
     // What was not kept is not shown as received: no banner, no reload.
     if (kept == ChatDetailDB::Received::Failed) {
         dropFrame("the store could not keep the message");
+        if (storeFailed)
+            *storeFailed = true;
         return std::nullopt;
     }
     return info;
@@ -811,7 +813,16 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(
 
 void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
 {
-    const auto stored = storeMessage(frame, loginName, selfId_);
+    bool storeFailed = false;
+    const auto stored = storeMessage(frame, loginName, selfId_, &storeFailed);
+    if (storeFailed) {
+        // Read on, the socket would answer the Ping after it, and the service
+        // would count received what the phone never kept: the connection ends
+        // first, and the next one gets it again.
+        retire();
+        retryLater();
+        return;
+    }
     if (!stored)
         return;
     const ChatDetailInfo& info = *stored;

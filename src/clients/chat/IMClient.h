@@ -227,11 +227,12 @@ private:
     void failed(unsigned long generation, const platform::NetError& error);
     void closed(unsigned long generation);
     // Stores a received message under `loginName`; nothing for one without a
-    // sender or one the store refused (it is then not announced). One the user
-    // sent from another phone (its sender is `self`) is stored as sent, in the
-    // conversation of whom it went to.
-    static std::optional<ChatDetailInfo> storeMessage(
-        const platform::Json& frame, const std::string& loginName, const std::string& self);
+    // sender, one stored already or one the store refused (it is then not
+    // announced; `storeFailed` tells the last). One the user sent from another
+    // phone (its sender is `self`) is stored as sent, in the conversation of
+    // whom it went to.
+    static std::optional<ChatDetailInfo> storeMessage(const platform::Json& frame,
+        const std::string& loginName, const std::string& self, bool* storeFailed = nullptr);
     // A frame's "msg_id" when it is a positive number in digits (0 otherwise):
     // in a received message the service's number of it, in a refusal the uid
     // of the message refused.
