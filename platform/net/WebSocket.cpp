@@ -284,14 +284,30 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
                 return self->fail(code, NetError::NetworkConnectionLost);
             std::string text = beast::buffers_to_string(self->buffer.data());
             self->buffer.consume(self->buffer.size());
-            self->emit(
-                [text = std::move(text)](WebSocket& socket) {
-                    if (socket.onMessage)
-                        socket.onMessage(text);
-                },
-                true);
-            self->read();
+            self->deliver(std::move(text));
         });
+    }
+
+    // Hands a message to the owner and reads on only once its onMessage has
+    // returned. The Ping a peer writes after a frame is read (and answered) by
+    // the next read: read at once, it would tell the peer that the program has
+    // the message while it still waits on the main loop, where a kill loses it.
+    // A message whose task never runs (the program ends first) leaves the
+    // socket unread: the peer finds it not answered for.
+    void deliver(std::string text)
+    {
+        RunLoop::main().post([channel = channel, connection = weak_from_this(), text = std::move(text)] {
+            if (channel->reaches(true) && channel->owner->onMessage)
+                channel->owner->onMessage(text);
+            if (auto self = connection.lock())
+                asio::post(SocketThread::shared().context(), [self] { self->readOn(); });
+        });
+    }
+
+    void readOn()
+    {
+        if (!closing)
+            read();
     }
 
     void enqueue(std::string text)

@@ -3,9 +3,12 @@
 // web-socket I/O thread; its events (open, text message, failure, close) run on
 // the main loop. Once the owner closes or drops the socket, no further event
 // reaches it (after finish(), only messages do, until the connection is over).
-// A Ping is answered with a Pong of its payload as the reading reaches it, so
-// after every frame before it (the chat service counts a message read by that);
-// frames leave as they are written (no Nagle delay).
+// Messages are read one at a time: the next frame is read only once the
+// owner's onMessage has returned for the one before (or the owner is gone), so
+// a receiver that keeps a message keeps it before it returns. A Ping is
+// answered with a Pong of its payload as the reading reaches it, so only once
+// the program has handled every message before it (the chat service counts a
+// message received by that); frames leave as they are written (no Nagle delay).
 #include "platform/net/NetError.h"
 
 #include <cstddef>

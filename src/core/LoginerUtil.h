@@ -48,9 +48,10 @@ public:
     // in the user-defaults store (an older install) moves to the credential store.
     // Every key of the signed-in user's passwords and tokens: the session's own,
     // the chat and partner tokens (the chat token of the device's last chat
-    // sign-in, "im_device_token", included), the user centre's password digest the chain
-    // signs in with ("loginPass_md5"), and a bound service account's password
-    // that account management hands to the next sign-in or the profile
+    // sign-in, "im_device_token", as an earlier version kept it, included; the
+    // digests that name the device's chat place now are no secret), the user centre's password digest the
+    // chain signs in with ("loginPass_md5"), and a bound service account's password that account management
+    // hands to the next sign-in or the profile
     // ("next_passwd", "KEY_ISBINDPSWD"). A sign-out forgets all of them.
     static constexpr const char* kSecretKeys[] = {"accessToken", "accessToken_net", "KEY_PWD_NOW",
         "login_password", "pwd", "pwd_net", "im_access_token", "access_token_sq", "accessToken_h",

@@ -53,10 +53,14 @@ StoreContents credentialStore()
 
 // What the store holds of users: all of it but the phone's own token, which
 // signs nobody in and outlives every user (PhoneToken).
+// What the store holds of users: not the phone's own token, nor the chat
+// device's place (digests, which sign nobody in, kept for the same user's next
+// sign-in on the phone).
 StoreContents usersSecrets()
 {
     StoreContents contents = credentialStore();
     contents.erase(PhoneToken::kKey);
+    contents.erase(IMClient::kDevicePlaceKey);
     return contents;
 }
 

@@ -332,8 +332,8 @@ TEST_F(ChatStoreTest, ADatabaseOfAnEarlierVersionGainsItsIndexesAtOpenAndKeepsIt
     EXPECT_EQ(chatPlanQuery("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                             "'sqlite_autoindex%' ORDER BY name"),
         (std::vector<std::string>{"IMChatDetail_2_contact", "IMChatDetail_2_conversation",
-            "IMChatDetail_2_group", "IMChatDetail_2_group_unread", "IMChatList_3_chat", "IMContact_new_class",
-            "IMContact_new_contact"}));
+            "IMChatDetail_2_group", "IMChatDetail_2_group_unread", "IMChatList_3_chat",
+            "IMChatReceived_order", "IMContact_new_class", "IMContact_new_contact"}));
 
     // The rows read as before: a null group id is a one-to-one row too.
     ChatDetailDB store;
@@ -352,6 +352,41 @@ TEST_F(ChatStoreTest, ADatabaseOfAnEarlierVersionGainsItsIndexesAtOpenAndKeepsIt
     store.fetchRecentFriendChat("alice", [&](std::vector<ChatDetailInfo>& list) { recent = list; });
     EXPECT_EQ(recent[0].unread, 0);
     EXPECT_EQ(ChatDB().findNameWithGroup_id("alice", "12"), "一年级1班");
+}
+
+// A received message the service numbered is stored once per user, also when
+// it comes again after its row was deleted; another user's same number is
+// theirs; the oldest numbers beyond those kept are forgotten, not the newest.
+TEST_F(ChatStoreTest, AReceivedMessagesNumberStoresItOncePerUser)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    using Received = ChatDetailDB::Received;
+    const auto row = [](const std::string& content) {
+        return chatStoreRow("receive", "2001", "", "1700000000000", content);
+    };
+    EXPECT_EQ(store.saveReceived(row("a"), "alice", 7), Received::Stored);
+    EXPECT_EQ(store.saveReceived(row("a"), "alice", 7), Received::StoredBefore);
+    EXPECT_EQ(store.saveReceived(row("a"), "bob", 7), Received::Stored);
+    EXPECT_EQ(store.saveReceived(row("b"), "alice", 8), Received::Stored);
+    EXPECT_EQ(chatStoreContents(store.findWithName("2001", "alice")), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(chatStoreContents(store.findWithName("2001", "bob")), (std::vector<std::string>{"a"}));
+
+    store.deleteWithName("2001", "alice");
+    EXPECT_EQ(store.saveReceived(row("a"), "alice", 7), Received::StoredBefore)
+        << "a deleted message stays gone";
+    EXPECT_TRUE(store.findWithName("2001", "alice").empty());
+
+    // Numbers 1000 up to past the kept count: the oldest go, the newest stay.
+    for (long long number = 1000; number < 1000 + ChatDetailDB::kReceivedNumbersKept; ++number)
+        ASSERT_EQ(store.saveReceived(row("n"), "alice", number), Received::Stored) << number;
+    EXPECT_EQ(store.saveReceived(row("n"), "alice", 999 + ChatDetailDB::kReceivedNumbersKept),
+        Received::StoredBefore);
+    EXPECT_EQ(store.saveReceived(row("n"), "alice", 1000), Received::StoredBefore);
+    EXPECT_EQ(store.saveReceived(row("a"), "alice", 7), Received::Stored)
+        << "forgotten beyond the kept count";
+    EXPECT_EQ(store.saveReceived(row("a"), "bob", 7), Received::StoredBefore)
+        << "another user's numbers stay";
 }
 
 TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
@@ -391,6 +426,8 @@ TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
     messages.updateUnread("alice", "2001");
     messages.updateUnreadbygoup("alice", "30");
     messages.saveChatDetail(chatStoreRow("receive", "2003", "", "1800000000000", "new"), "alice");
+    messages.saveReceived(chatStoreRow("receive", "2003", "", "1800000000001", "numbered"), "alice", 41);
+    messages.saveReceived(chatStoreRow("receive", "2003", "", "1800000000001", "numbered"), "alice", 41);
     messages.deleteWithName("2004", "bob");
     messages.deleteWithid("2005");
     messages.deleteWithGrupid("31");
@@ -422,7 +459,7 @@ TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
             continue;
         if (sql.find("sqlite_master") != std::string::npos)
             continue;
-        for (const char* table : {"IMChatDetail_2", "IMContact_new", "IMChatList_3"})
+        for (const char* table : {"IMChatDetail_2", "IMContact_new", "IMChatList_3", "IMChatReceived"})
             if (sql.find(table) != std::string::npos)
                 tablesSeen.insert(table);
         ++planned;
@@ -436,7 +473,7 @@ TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
             EXPECT_TRUE(!history || step.find("TEMP B-TREE") == std::string::npos) << step << "\n  in " << sql;
         }
     }
-    EXPECT_EQ(tablesSeen.size(), 3u);
+    EXPECT_EQ(tablesSeen.size(), 4u);
     EXPECT_GE(planned, 18); // a statement for each call above
 }
 

@@ -5,6 +5,8 @@
 #include "clients/chat/ChatOutboxDB.h"
 #include "core/LoginerUtil.h"
 #include "core/SqliteDatabase.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Hex.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
@@ -621,11 +623,11 @@ TEST_F(IMSessionTest, AuthFailedSignsInAfreshOrAsksForANewSignIn)
     EXPECT_EQ(relogins, 0);
     EXPECT_EQ(driver.topAlert(), nullptr);
     // The first sign-in is a new device; the one after the token ended names the
-    // token the device had, so it keeps its place in the user's messages.
+    // device by the token it had (its digest), so it keeps its place in the user's messages.
     const auto signIns = server.requests("/api/login");
     ASSERT_EQ(signIns.size(), 2u);
     EXPECT_FALSE(signIns[0].hasFormField("device"));
-    EXPECT_EQ(signIns[1].formValue("device"), "chat-token-1");
+    EXPECT_EQ(signIns[1].formValue("device"), platform::Hex::encode(platform::Digest::sha1("chat-token-1")));
 
     // A token set from outside, with no user to sign in as: the person must sign in again.
     IMClient other;
@@ -644,7 +646,12 @@ TEST_F(IMSessionTest, SignOutClosesTheSessionStopsItsRenewalAndForgetsItsToken)
     const size_t signIns = server.requests("/api/login").size();
     // A sign-in still on its way when the person signs out is ignored.
     client.LoginIMServer();
+    const std::string token = client.imtoken().value_or("");
     client.signOut();
+    // The service ends the token: forgotten here, it would still open the user's messages there.
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/api/logout").size() == 1; }));
+    EXPECT_EQ(server.requests("/api/logout")[0].formValue("token"), token);
+    EXPECT_FALSE(token.empty());
     EXPECT_FALSE(client.isLoggedIn());
     EXPECT_FALSE(client.hasConnection());
     EXPECT_FALSE(client.imtoken());
@@ -839,24 +846,35 @@ TEST_F(IMSessionTest, AMessageTheStoreRefusesIsNotShownAsReceived)
     // The store refuses every write from here on (a full or read-only disk).
     DatabaseQueue::shared().sync([](SqliteDatabase& db) { ASSERT_TRUE(db.executeStatements("PRAGMA query_only = 1")); });
     const int vibrations = SystemSound::vibrationCount();
-    push(imSessionMessage("2001", "", "lost"));
+    server.socket().send(imSessionMessage("2001", "", "unstored").dump());
+    // Nor is it answered for: the connection ends before its socket reads on, so
+    // the Ping after it goes unanswered and the service sends it again.
+    ASSERT_TRUE(MainLoopWait::until([&] { return !client.hasConnection(); }));
     EXPECT_TRUE(reloaded_.empty());
     EXPECT_EQ(SystemSound::vibrationCount(), vibrations);
     EXPECT_FALSE(NotificationBanner::current());
     DatabaseQueue::shared().sync([](SqliteDatabase& db) { db.executeStatements("PRAGMA query_only = 0"); });
+    RunLoop::main().advance(IMClient::kFirstReconnectDelay);
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); })) << "reconnected";
+    push(imSessionMessage("2001", "", "unstored"));
+    ASSERT_EQ(reloaded_.size(), 1u);
+    EXPECT_EQ(reloaded_[0].content, "unstored");
 }
 
-// A phone is one device to the chat service across restarts of the program:
-// the token of its last chat sign-in is kept in the credential store with its
-// user and named at every sign-in of that user, by a new client in the same
-// home too; not for another user, and not after a sign-out forgot the secrets.
-TEST_F(IMSessionTest, EverySignInNamesTheDeviceTokenKeptInTheHomeAlsoAfterARestart)
+// Every sign-in of a user names the device's place (the digest of the chat
+// token it last had for that user), kept in the home: after a restart, and
+// after a sign-out, whose forgetting of every secret leaves it (a digest opens
+// nothing); another user's sign-in names none. An earlier version's record (the
+// token itself, a secret) still names the place until a sign-out forgets it.
+TEST_F(IMSessionTest, EverySignInNamesTheDevicesPlaceKeptInTheHomeAlsoAfterARestartOrASignOut)
 {
     const auto deviceOfLastSignIn = [&] {
         const auto signIns = server.requests("/api/login");
         return signIns.empty() || !signIns.back().hasFormField("device") ? std::string("(none)")
                                                                          : signIns.back().formValue("device");
     };
+    const auto digest
+        = [](const std::string& token) { return platform::Hex::encode(platform::Digest::sha1(token)); };
     {
         IMClient first;
         first.startSession("3001");
@@ -867,28 +885,37 @@ TEST_F(IMSessionTest, EverySignInNamesTheDeviceTokenKeptInTheHomeAlsoAfterAResta
         const char* name;
         const char* user;
         const char* issued; // the token the service gives this start
-        const char* named; // what its sign-in names
+        std::string named; // what its sign-in names
+        bool signOutBefore = false;
     };
-    for (const Start& start : {Start{"restarted", "3001", "chat-token-2", "chat-token-1"},
-             Start{"restarted again", "3001", "chat-token-3", "chat-token-2"},
-             Start{"another user", "3002", "chat-token-4", "(none)"}}) {
+    for (const Start& start : {Start{"restarted", "3001", "chat-token-2", digest("chat-token-1")},
+             Start{"restarted again", "3001", "chat-token-3", digest("chat-token-2")},
+             Start{"signed in again after a sign-out", "3001", "chat-token-4", digest("chat-token-3"), true},
+             Start{"another user", "3002", "chat-token-5", "(none)", true},
+             Start{"the first user after the other", "3001", "chat-token-6", "(none)", true}}) {
         SCOPED_TRACE(start.name);
+        if (start.signOutBefore)
+            LoginerUtil::forgetSecrets();
         server.setToken(start.issued);
         IMClient restarted; // the program started again in the same home
         restarted.startSession(start.user);
         ASSERT_TRUE(MainLoopWait::until([&] { return restarted.isLoggedIn(); }));
         EXPECT_EQ(deviceOfLastSignIn(), start.named);
     }
-    const auto kept = LoginerUtil::secretForKey(IMClient::kDeviceTokenKey);
+    const auto kept = LoginerUtil::secretForKey(IMClient::kDevicePlaceKey);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(platform::UserDefaults::standard().stringForKey(IMClient::kDeviceTokenKey), "")
-        << "kept in the clear";
+    EXPECT_EQ(kept->find("3001"), std::string::npos) << "neither the user nor the token in the clear";
+    EXPECT_EQ(kept->find("chat-token"), std::string::npos);
 
-    LoginerUtil::forgetSecrets(); // a sign-out
-    IMClient afterSignOut;
-    afterSignOut.startSession("3002");
-    ASSERT_TRUE(MainLoopWait::until([&] { return afterSignOut.isLoggedIn(); }));
-    EXPECT_EQ(deviceOfLastSignIn(), "(none)");
+    // An earlier version kept the token itself, with its user.
+    LoginerUtil::setSecret(IMClient::kDevicePlaceKey, std::nullopt);
+    LoginerUtil::setSecret(
+        IMClient::kDeviceTokenKey, Json{{"user", "3001"}, {"token", "chat-token-old"}}.dump());
+    IMClient upgraded;
+    upgraded.startSession("3001");
+    ASSERT_TRUE(MainLoopWait::until([&] { return upgraded.isLoggedIn(); }));
+    EXPECT_EQ(deviceOfLastSignIn(), digest("chat-token-old"));
+    EXPECT_FALSE(LoginerUtil::secretForKey(IMClient::kDeviceTokenKey)) << "the token itself is kept no more";
 }
 
 // What the user sent from another phone arrives with the user's own id as its

@@ -111,6 +111,38 @@ TEST(WebSocketTest, AnswersEachPingWithAPongCarryingItsPayload)
     EXPECT_TRUE(events.failures.empty());
 }
 
+// A Pong tells the peer that the program has every message before its Ping, so
+// the Ping after a message is read only once the message's receiver returned:
+// a receiver that closes the socket while it handles a message (as a program
+// killed there stops) has answered no Ping after it, and gets nothing more.
+TEST(WebSocketTest, APingAfterAMessageIsAnsweredOnlyOnceTheReceiverHasReturned)
+{
+    LoopbackWebSocketServer server;
+    WebSocket socket(server.url("/im"));
+    Events events;
+    ASSERT_TRUE(events.open(socket, server));
+    // How many Pongs the server had as each message was handled.
+    std::vector<size_t> pongsWhileHandled;
+    socket.onMessage = [&](const std::string& text) {
+        events.messages.push_back(text);
+        pongsWhileHandled.push_back(server.pongs().size());
+        if (text == "second")
+            socket.close();
+    };
+    server.send("first");
+    server.ping("1");
+    server.send("second");
+    server.ping("2");
+    server.send("third");
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.endedConnections() == 1; }));
+    ASSERT_TRUE(MainLoopWait::untilSettled());
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(pongsWhileHandled.size(), 2u);
+    EXPECT_EQ(pongsWhileHandled[0], 0u) << "the Ping after the first was not answered before it was handled";
+    EXPECT_LE(pongsWhileHandled[1], 1u);
+    EXPECT_EQ(server.pongs(), (std::vector<std::string>{"1"})) << "the Ping after the second went unanswered";
+}
+
 TEST(WebSocketTest, ReportsAServerClose)
 {
     LoopbackWebSocketServer server;

@@ -6,6 +6,8 @@
 // waits for its user; a phone starting again gets what its user's other phone
 // read, once and in order; what a user sends reaches the user's other phones
 // but not the sending one; and every message the hub does not take is answered.
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Hex.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
@@ -257,6 +259,73 @@ TEST_F(ChatHubLoginTest, ADeviceSigningInAgainKeepsItsPlaceInTheUsersMessages)
     ASSERT_FALSE(againToken.empty());
     logIn(again, againToken);
     EXPECT_EQ(messagesIn(*again), 3) << "the phone goes on from its place";
+}
+
+// A phone signs out ("api/logout" with its chat token): the token ends at once
+// (its socket is told and closed, a login with it refused), and the same user
+// signing in again on the phone, naming the device by the token's digest, goes on
+// from its place, getting what the user's other phone read meanwhile. What names
+// no device of that user (another user's device, a digest of nothing) starts a
+// new device after what the user received.
+TEST_F(ChatHubLoginTest, ASignOutEndsTheTokenAndTheUsersNextSignInNamingItsDigestKeepsThePlace)
+{
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    const auto messagesIn = [](const RecordingSocket& socket) {
+        return std::count(socket.frames.begin(), socket.frames.end(), "message");
+    };
+    const auto digest
+        = [](const std::string& token) { return platform::Hex::encode(platform::Digest::sha1(token)); };
+    const auto logOut = [&](const std::string& token) {
+        service::ServiceRequest request;
+        request.method = "POST";
+        request.path = "/api/logout";
+        request.fields = {{"token", token}};
+        return platform::jsonText(
+            platform::parseJsonText(hub_->handle(request).body).value_or(Json()), "result");
+    };
+    const std::string phoneToken = chatSignIn(3002), otherUsersToken = chatSignIn(3001);
+    auto phone = std::make_shared<RecordingSocket>();
+    logIn(phone, phoneToken);
+    phone->readAll();
+    auto tablet = std::make_shared<RecordingSocket>();
+    logIn(tablet, chatSignIn(3002));
+    tablet->readAll();
+
+    EXPECT_EQ(logOut(phoneToken), "1");
+    expectToldItsTokenEnded(*phone);
+    EXPECT_EQ(logOut(phoneToken), "0") << "ended once";
+    auto withEndedToken = std::make_shared<RecordingSocket>();
+    logIn(withEndedToken, phoneToken);
+    EXPECT_EQ(withEndedToken->frames, (std::vector<std::string>{"auth-failed"}));
+
+    auto teacher = std::make_shared<RecordingSocket>();
+    logIn(teacher, chatSignIn(2001));
+    const long before = messagesIn(*tablet);
+    for (const char* text : {"明天八点到校", "请带好水彩笔"}) {
+        hub_->received(teacher,
+            Json{{"action", "send"}, {"content", text}, {"content_type", "txt"},
+                {"to", {{"type", "person"}, {"id", "3002"}}}}
+                .dump());
+        tablet->readAll(); // the user has received it
+    }
+    ASSERT_EQ(messagesIn(*tablet) - before, 2);
+
+    struct Case {
+        const char* name;
+        std::string device;
+        long messages;
+    };
+    for (const Case& c : {Case{"another user's device", digest(otherUsersToken), 0},
+             Case{"a digest of nothing", digest("no such token"), 0},
+             Case{"the phone, by its digest", digest(phoneToken), 2}}) {
+        SCOPED_TRACE(c.name);
+        auto again = std::make_shared<RecordingSocket>();
+        const std::string againToken = chatSignIn(3002, c.device);
+        ASSERT_FALSE(againToken.empty());
+        logIn(again, againToken);
+        EXPECT_EQ(messagesIn(*again), c.messages);
+        hub_->closed(again);
+    }
 }
 
 // One user's socket logs in over and over while another of the user's is

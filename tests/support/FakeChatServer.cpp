@@ -48,6 +48,13 @@ FakeChatServer::FakeChatServer()
         return LoopbackReply::json(
             {{"token", state->token}, {"user", {{"remoteId", request.formValue("userid")}}}});
     });
+    // A sign-out's end of its chat token: answered, and recorded for the tests to read
+    // (the fake issues one token to every sign-in, so it keeps it).
+    http_.route("POST", "/api/logout", [](const RecordedRequest& request) {
+        if (!request.hasFormField("token"))
+            return fakeChatBadRequest("sign-out fields");
+        return LoopbackReply::json({{"result", "1"}});
+    });
     http_.route("POST", "/group/checkgrouplist", [state](const RecordedRequest& request) {
         if (!fakeChatHas(request, "userid", "") || !fakeChatHas(request, "group", "")
             || !fakeChatHas(request, "type", "0") || !fakeChatHas(request, "v", "1.0")

@@ -44,6 +44,26 @@ const char* const kChatDetailIndexes
       "CREATE INDEX IF NOT EXISTS IMChatDetail_2_group_unread ON IMChatDetail_2 (user_name, group_id, "
       "unread)";
 
+// The service's numbers of the received messages stored, per user, in the
+// order stored. A table of its own: the message table keeps the columns the
+// stored files have, and a number outlives its message's delete, so a repeat
+// of a deleted message does not bring it back.
+const char* const kChatReceivedCreate
+    = "CREATE TABLE IF NOT EXISTS IMChatReceived (user_name TEXT NOT NULL, msg_id INTEGER NOT NULL, "
+      "PRIMARY KEY (user_name, msg_id));"
+      "CREATE INDEX IF NOT EXISTS IMChatReceived_order ON IMChatReceived (user_name)";
+
+const char* const kChatDetailInsert
+    = "INSERT INTO IMChatDetail_2 (action, user_name, contact_id, contact_name, "
+      "group_id, session_name, timestamp, content, msg_type, content_type, usertype, "
+      "type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+SqliteArguments chatDetailInsertArguments(const ChatDetailInfo& info, const std::string& user_name)
+{
+    return {info.action, user_name, info.contact_id, info.contact_name, info.group_id, info.session_name,
+        info.timestamp, info.content, info.msg_type, info.content_type, info.usertype, info.type};
+}
+
 std::string chatDetailText(const SqliteValue& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
@@ -106,6 +126,8 @@ void ChatDetailDB::createDataBase()
         }
         if (!db.executeStatements(kChatDetailIndexes))
             Log::line("索引创建失败");
+        if (!db.executeStatements(kChatReceivedCreate))
+            Log::line("数据库创建失败");
     });
 }
 
@@ -113,16 +135,39 @@ bool ChatDetailDB::saveChatDetail(const ChatDetailInfo& info, const std::string&
 {
     bool saved = false;
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
-        saved = db.executeUpdate(
-            "INSERT INTO IMChatDetail_2 (action, user_name, contact_id, contact_name, "
-            "group_id, session_name, timestamp, content, msg_type, content_type, usertype, "
-            "type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {info.action, user_name, info.contact_id, info.contact_name, info.group_id, info.session_name,
-                info.timestamp, info.content, info.msg_type, info.content_type, info.usertype, info.type});
+        saved = db.executeUpdate(kChatDetailInsert, chatDetailInsertArguments(info, user_name));
         if (!saved)
             Log::line("insert failed. " + db.lastErrorMessage());
     });
     return saved;
+}
+
+ChatDetailDB::Received ChatDetailDB::saveReceived(
+    const ChatDetailInfo& info, const std::string& user_name, long long serviceNumber)
+{
+    Received outcome = Received::Failed;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        const bool stored = db.inTransaction([&] {
+            if (!db.executeUpdate("INSERT OR IGNORE INTO IMChatReceived (user_name, msg_id) VALUES (?, ?)",
+                    {user_name, serviceNumber}))
+                return false;
+            if (db.changes() == 0) {
+                outcome = Received::StoredBefore;
+                return false;
+            }
+            // The oldest numbers beyond those kept go (the newest first by the order stored).
+            return db.executeUpdate(kChatDetailInsert, chatDetailInsertArguments(info, user_name))
+                && db.executeUpdate("DELETE FROM IMChatReceived WHERE user_name = ? AND rowid <= "
+                                    "(SELECT rowid FROM IMChatReceived WHERE user_name = ? "
+                                    "ORDER BY rowid DESC LIMIT 1 OFFSET ?)",
+                    {user_name, user_name, kReceivedNumbersKept});
+        });
+        if (stored)
+            outcome = Received::Stored;
+        else if (outcome == Received::Failed)
+            Log::line("insert failed. " + db.lastErrorMessage());
+    });
+    return outcome;
 }
 
 bool ChatDetailDB::saveChatDetails(

@@ -29,6 +29,16 @@ public:
     // the rows' uids in the order of `infos`.
     bool saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name,
         std::vector<long long>* uids = nullptr);
+    // What storing a received message the service numbered came to.
+    enum class Received { Stored, StoredBefore, Failed };
+    // The numbers kept of each user's received messages, newest first: far more
+    // than a cut connection or a killed program has the service send again.
+    static constexpr long long kReceivedNumbersKept = 1024;
+    // Stores a received message that the service numbered `serviceNumber` (its
+    // "msg_id") once for `user_name`: its number is kept with it in one
+    // transaction (table "IMChatReceived"), and a number kept already stores
+    // nothing (StoredBefore), also after the message's row was deleted.
+    Received saveReceived(const ChatDetailInfo& info, const std::string& user_name, long long serviceNumber);
     // The message `user_name` sent that is stored as row `uid`, with its uid.
     std::optional<ChatDetailInfo> findSent(long long uid, const std::string& user_name);
     // Deletes the row `uid`.

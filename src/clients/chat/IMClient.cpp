@@ -108,6 +108,12 @@ std::optional<std::string> imListRefusal(const Json& reply)
     return why.empty() ? std::string("the chat server refused the list") : why;
 }
 
+// The hex SHA-1 digest of a text: what the device's place is kept and named by.
+std::string imDigest(const std::string& text)
+{
+    return platform::Hex::encode(platform::Digest::sha1(text));
+}
+
 // Teacher ids begin with "2", every other member is a parent.
 void imLookUpCommunityIds(const IMFriendList& list)
 {
@@ -438,7 +444,7 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
     if (userId != sessionUser_) {
         // Another user's device place is not this one's; this user's is kept
         // in the home, from this program's last run or an earlier one.
-        deviceToken_ = keptDeviceToken(userId);
+        devicePlace_ = keptDevicePlace(userId);
         selfId_.clear();
     }
     sessionUser_ = userId;
@@ -462,7 +468,7 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
                 retryLater();
             tell();
         },
-        deviceToken_);
+        devicePlace_);
 }
 
 void IMClient::signOut()
@@ -471,9 +477,15 @@ void IMClient::signOut()
     reconnectTimer_.invalidate();
     ++signInGeneration_;
     retire();
+    if (imtoken_ && !imtoken_->empty()) {
+        // Forgotten here, the token would still open the user's messages at the
+        // service until it expires: the service ends it. Nothing waits for the
+        // answer; a sign-out without a network leaves it to expire.
+        postForm("api/logout", {{"token", *imtoken_}}, {}, {});
+    }
     imtoken_.reset();
     sessionUser_.clear();
-    deviceToken_.clear();
+    devicePlace_.clear();
     selfId_.clear();
     reconnectDelay_ = kFirstReconnectDelay;
     refusalShown_ = false;
@@ -494,7 +506,7 @@ void IMClient::signInAgain()
             if (life.lock() && generation == signInGeneration_)
                 retryLater();
         },
-        deviceToken_);
+        devicePlace_);
 }
 
 void IMClient::signedIn(const IMClientToken& reply)
@@ -506,21 +518,31 @@ void IMClient::signedIn(const IMClientToken& reply)
     if (!reply.remoteid.empty())
         selfId_ = reply.remoteid;
     if (!sessionUser_.empty()) {
-        deviceToken_ = token;
+        devicePlace_ = imDigest(token);
         // Kept before the socket opens: a program killed from here on names it
         // at its next start, and goes on from this device's place.
-        LoginerUtil::setSecret(kDeviceTokenKey, Json{{"user", sessionUser_}, {"token", token}}.dump());
+        LoginerUtil::setSecret(
+            kDevicePlaceKey, Json{{"user", imDigest(sessionUser_)}, {"device", devicePlace_}}.dump());
+        LoginerUtil::setSecret(kDeviceTokenKey, std::nullopt);
     }
     renew();
 }
 
-std::string IMClient::keptDeviceToken(const std::string& user)
+std::string IMClient::keptDevicePlace(const std::string& user)
 {
-    const auto kept = LoginerUtil::secretForKey(kDeviceTokenKey);
-    if (!kept)
-        return {};
-    const Json value = platform::parseJsonText(*kept).value_or(Json());
-    return jsonText(value, "user") == user ? jsonText(value, "token") : std::string();
+    if (const auto kept = LoginerUtil::secretForKey(kDevicePlaceKey)) {
+        const Json value = platform::parseJsonText(*kept).value_or(Json());
+        if (jsonText(value, "user") == imDigest(user))
+            return jsonText(value, "device");
+    }
+    // An earlier version's record: the token itself, with its user in the clear.
+    if (const auto kept = LoginerUtil::secretForKey(kDeviceTokenKey)) {
+        const Json value = platform::parseJsonText(*kept).value_or(Json());
+        const std::string token = jsonText(value, "token");
+        if (jsonText(value, "user") == user && !token.empty())
+            return imDigest(token);
+    }
+    return {};
 }
 
 void IMClient::refused(const std::string& why)
@@ -744,7 +766,7 @@ void IMClient::receivedContacts(const Json& frame, const std::string& loginName)
 }
 
 std::optional<ChatDetailInfo> IMClient::storeMessage(
-    const Json& frame, const std::string& loginName, const std::string& self)
+    const Json& frame, const std::string& loginName, const std::string& self, bool* storeFailed)
 {
     ChatDetailInfo info = ChatDetailInfo::fromDict(frame, ChatDetailInfo::kReceive);
     if (info.contact_id.empty()) {
@@ -768,9 +790,22 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(
     }
     ChatDetailDB store;
     store.createDataBase();
+    // The service's number of the message: a message it sends again (its Pong
+    // did not reach it before a cut or a kill) is kept once. A frame without
+    // one (a service that numbers nothing) is kept as it comes.
+    const long long number = messageNumber(frame);
+    const auto kept = number > 0                ? store.saveReceived(info, loginName, number)
+        : store.saveChatDetail(info, loginName) ? ChatDetailDB::Received::Stored
+                                                : ChatDetailDB::Received::Failed;
+    if (kept == ChatDetailDB::Received::StoredBefore) {
+        dropFrame("a message stored already");
+        return std::nullopt;
+    }
     // What was not kept is not shown as received: no banner, no reload.
-    if (!store.saveChatDetail(info, loginName)) {
+    if (kept == ChatDetailDB::Received::Failed) {
         dropFrame("the store could not keep the message");
+        if (storeFailed)
+            *storeFailed = true;
         return std::nullopt;
     }
     return info;
@@ -778,7 +813,16 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(
 
 void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
 {
-    const auto stored = storeMessage(frame, loginName, selfId_);
+    bool storeFailed = false;
+    const auto stored = storeMessage(frame, loginName, selfId_, &storeFailed);
+    if (storeFailed) {
+        // Read on, the socket would answer the Ping after it, and the service
+        // would count received what the phone never kept: the connection ends
+        // first, and the next one gets it again.
+        retire();
+        retryLater();
+        return;
+    }
     if (!stored)
         return;
     const ChatDetailInfo& info = *stored;
@@ -866,16 +910,21 @@ Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& login
     return frame;
 }
 
+long long IMClient::messageNumber(const Json& frame)
+{
+    const std::string tag = jsonText(frame, "msg_id");
+    const bool digits
+        = !tag.empty() && tag.size() < 19 && tag.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? std::stoll(tag) : 0;
+}
+
 void IMClient::refusedMessage(const Json& frame, const std::string& loginName)
 {
     std::string reason = jsonText(frame, "desc");
     if (reason.empty())
         reason = kSendFailedText;
     // Only a uid this session gave out names a message; anything else names none.
-    const std::string tag = jsonText(frame, "msg_id");
-    const bool digits
-        = !tag.empty() && tag.size() < 19 && tag.find_first_not_of("0123456789") == std::string::npos;
-    const long long uid = digits ? std::stoll(tag) : 0;
+    const long long uid = messageNumber(frame);
     ChatDetailDB messages;
     messages.createDataBase();
     ChatOutboxDB outbox;

@@ -14,11 +14,16 @@
 // reconnects with a back-off (1 s doubling to 60 s, reset by "auth-success"); a
 // chat sign-in that fails, or is refused, is retried with the same back-off, and
 // a refusal is shown once and posts "kReLogin". Every sign-in of a user names
-// the chat token the device last had for that user, kept in the credential
-// store, so a restart of the program is the same device to the service. A
+// the device by the digest of the chat token it last had for that user, kept in
+// the credential store, so a restart of the program, or the user's next sign-in
+// after a sign-out (which has the service end the token), is the same device to
+// the service. A
 // message the service refuses ("send-failed", naming the message by the
 // "msg_id" its frame carried) goes back to the outbox, failed with why; one the
-// user sent from another phone is stored as sent. Heartbeats are answered; no
+// user sent from another phone is stored as sent. A received message is stored
+// once: its socket reads the next frame only once this one has been handled (so
+// the Pong after it leaves only once it is stored), and one the service sends
+// again is known by its number ("msg_id"), kept with it in the store. Heartbeats are answered; no
 // watchdog watches them, as the renewal replaces every connection within the
 // 60 seconds a watchdog would wait.
 #include "clients/chat/ChatDetailInfo.h"
@@ -55,10 +60,16 @@ public:
     // chat service refused: it left the store for the outbox, failed with the
     // service's reason, and a conversation that shows it takes its row away.
     static constexpr const char* kMessageRefused = "IMMessageRefused";
-    // The credential-store key of the device's chat token: the token of the
-    // device's last chat sign-in with the user it was for, named at each sign-in
-    // of that user, so that a restart of the program is the same device to the
-    // service and gets what the user's other phones read meanwhile.
+    // The credential-store key of the device's place at the chat service: the
+    // hex SHA-1 digests of the device's last chat token and of the user it was
+    // for, named in "device" at each sign-in of that user, so that a restart of
+    // the program, or the user signing in again after a sign-out, is the same
+    // device to the service and gets what the user's other phones read
+    // meanwhile. Digests sign nobody in: the place outlives a sign-out, whose
+    // end of the token the service is told (`signOut`).
+    static constexpr const char* kDevicePlaceKey = "im_device_place";
+    // Where an earlier version kept the token itself (one of the secrets every
+    // sign-out forgets): still read, as a place, until then.
     static constexpr const char* kDeviceTokenKey = "im_device_token";
     // What a refusal that names no reason shows.
     static constexpr const char* kSendFailedText = "发送失败";
@@ -117,10 +128,11 @@ public:
     // anyone else's name; nothing without a user record or a name.
     static std::optional<std::string> userKey();
     // "api/login" with the user's id and the stored service token as its proof;
-    // the caller keeps the token (setImtoken). With `device`, the chat token this
-    // device last had for the user ("device", which a server that does not know
-    // it passes over): the device signing in again, which keeps its place in the
-    // user's messages rather than start as a new one.
+    // the caller keeps the token (setImtoken). With `device`, what names this
+    // device's place (the hex SHA-1 digest of the chat token it last had for the
+    // user; "device", which a server that does not know it passes over): the
+    // device signing in again, which keeps its place in the user's messages
+    // rather than start as a new one.
     Ptr loginWithId(const std::string& userId, std::function<void(const IMClientToken& token)> success,
         ErrorCallback failure, const std::string& device = {});
     Ptr getGroupList(const std::string& token, std::function<void(const IMClientGroupList& groups)> success,
@@ -154,9 +166,11 @@ public:
     // after the first answer or failure.
     void startSession(const std::string& userId, std::function<void()> answered = {});
     // Ends the session for a sign-out: closes the connection, stops the renewal
-    // and the reconnection, drops the token and the user it signed in as, and
-    // ignores sign-ins still on their way, so nothing is stored under the next
-    // user. The next startSession starts afresh.
+    // and the reconnection, has the service end the chat token ("api/logout": it
+    // opens nothing afterwards, for anyone), drops it and the user it signed in
+    // as, and ignores sign-ins still on their way, so nothing is stored under the
+    // next user. The next startSession starts afresh; the device's place stays
+    // in the home for the same user's next sign-in.
     void signOut();
     // Opens a new connection (the renewal step); without a token it signs in
     // again when it knows the session's user, and opens nothing.
@@ -199,8 +213,9 @@ private:
     void drained(unsigned long drain);
     void signInAgain();
     void signedIn(const IMClientToken& token);
-    // The device token kept for `user` in the credential store ("" when none).
-    static std::string keptDeviceToken(const std::string& user);
+    // What names the device kept for `user` in the credential store (the digest
+    // of its last chat token; "" when none is kept for that user).
+    static std::string keptDevicePlace(const std::string& user);
     // The service refused a message ("send-failed"): the stored one it names
     // goes back to the outbox as failed with the reason, or, when it names
     // none of this user's, the person is told.
@@ -212,11 +227,16 @@ private:
     void failed(unsigned long generation, const platform::NetError& error);
     void closed(unsigned long generation);
     // Stores a received message under `loginName`; nothing for one without a
-    // sender or one the store refused (it is then not announced). One the user
-    // sent from another phone (its sender is `self`) is stored as sent, in the
-    // conversation of whom it went to.
-    static std::optional<ChatDetailInfo> storeMessage(
-        const platform::Json& frame, const std::string& loginName, const std::string& self);
+    // sender, one stored already or one the store refused (it is then not
+    // announced; `storeFailed` tells the last). One the user sent from another
+    // phone (its sender is `self`) is stored as sent, in the conversation of
+    // whom it went to.
+    static std::optional<ChatDetailInfo> storeMessage(const platform::Json& frame,
+        const std::string& loginName, const std::string& self, bool* storeFailed = nullptr);
+    // A frame's "msg_id" when it is a positive number in digits (0 otherwise):
+    // in a received message the service's number of it, in a refusal the uid
+    // of the message refused.
+    static long long messageNumber(const platform::Json& frame);
     void receivedMessage(const platform::Json& frame, const std::string& loginName);
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);
@@ -247,10 +267,10 @@ private:
     double reconnectDelay_ = kFirstReconnectDelay;
     bool loggedIn_ = false;
     std::string sessionUser_; // whom the session signs in as; empty: only a set token
-    // The chat token the session last had for sessionUser_, named by every
-    // sign-in of that user; kept in the credential store (kDeviceTokenKey) too,
-    // so a restart names it; forgotten with the user.
-    std::string deviceToken_;
+    // The digest of the chat token the session last had for sessionUser_, named
+    // by every sign-in of that user; kept in the credential store
+    // (kDevicePlaceKey) too, so a restart or the user's next sign-in names it.
+    std::string devicePlace_;
     // The user's own chat id, as the last sign-in gave it: a message from it
     // came from the user's other phone.
     std::string selfId_;

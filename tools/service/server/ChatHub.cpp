@@ -40,12 +40,16 @@ std::optional<Row> chatUser(ServiceStore& store, const std::string& key)
 }
 
 // Seeded frames keep their pictures and voice files as paths under the file
-// host ("/files/..."); they go out as full addresses of that host.
-Json chatFrameForDelivery(const ServiceContext& context, const std::string& text)
+// host ("/files/..."); they go out as full addresses of that host. Each goes out
+// named by its row in the user's mailbox ("msg_id", digits): what a cut repeats
+// comes again under the same number, which the phone has kept with what it
+// stored, so that a message it stored before its Pong could leave is stored once.
+Json chatFrameForDelivery(const ServiceContext& context, const std::string& text, long long id)
 {
     Json frame = platform::parseJsonText(text).value_or(Json());
     if (!frame.is_object())
         return frame;
+    frame["msg_id"] = std::to_string(id);
     const std::string kind = platform::jsonText(frame, "content_type");
     std::string content = platform::jsonText(frame, "content");
     // Voice: "<seconds>,<address>".
@@ -120,6 +124,18 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         if (token.empty())
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
+    }
+    if (request.path == "/api/logout") {
+        // A sign-out ends the phone's chat token (which proves itself): no socket
+        // opens with it again, and its sockets are told and closed. The device's
+        // place stays as an ended token's does, for the same user's next sign-in,
+        // which names it by the token's digest.
+        const auto ended = context_.store.endToken(request.field("token"), "chat");
+        if (!ended)
+            return ServiceReply::json({{"result", "0"}, {"desc", kTokenEndedText}});
+        std::lock_guard lock(mutex_);
+        dismissEndedTokensLocked(*ended);
+        return ServiceReply::json({{"result", "1"}});
     }
     auto subject = context_.store.tokenSubject(request.field("token"), "chat");
     if (request.path == "/group/checkgrouplist") {
@@ -386,8 +402,9 @@ void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
         std::vector<std::string> frames; // empty for what the device sent itself
         size_t bytes = 0, sending = 0;
         for (auto& waiting : mailbox_.nextPage(token, kDeliveryPage)) {
-            std::string frame
-                = waiting.own ? std::string() : chatFrameForDelivery(context_, waiting.frame).dump();
+            std::string frame = waiting.own
+                ? std::string()
+                : chatFrameForDelivery(context_, waiting.frame, waiting.id).dump();
             if (!frames.empty() && bytes + frame.size() > kDeliveryPageBytes)
                 break;
             bytes += frame.size();

@@ -11,15 +11,18 @@
 // Delivery is kept per device, a device being a chat token (one chat sign-in):
 // a token receives everything sent to its user after it was issued, and what
 // was waiting for the user then (received by no device yet). A sign-in that
-// names the device's earlier chat token in "device" (a field the client adds,
-// which a server that does not know it passes over), live or ended within
+// names the device's earlier chat token, or its hex SHA-1 digest, in "device" (a
+// field the client adds, which a server that does not know it passes over), live
+// or ended within
 // ServiceStore::kEndedTokenKept, is the same device: the new token goes on from
 // the earlier one's place, so a device whose token ended misses nothing the
 // user's other devices read meanwhile, and the earlier token ends. So the
 // waiting messages stay the user's: a client that restarts (and signs in anew)
 // gets what arrived while it was away. A chat sign-in is one of its user's
 // writes (UsageQuota::chargeWrite). A second concurrent login of one user is
-// logged, at the console's rate for lines a caller causes at will.
+// logged, at the console's rate for lines a caller causes at will. A sign-out
+// ("api/logout" with the chat token) ends the token: its sockets are told, and
+// its device's place stays for the user's next sign-in naming it.
 //
 // A message a user sends goes to the user's other devices too, filed under
 // whom it was sent to (the frame's "to"); the sending device is not sent its
@@ -42,7 +45,9 @@
 // once the device's program has read its frame, which the front learns from the
 // Pong of a Ping written after it (WebSocketPeer::send), so what a cut leaves
 // unanswered waits for the device's next socket: a cut loses nothing, and
-// repeats what the device read after its last Pong reached the service. A
+// repeats what the device read after its last Pong reached the service, each
+// delivered frame named by its row in the user's messages ("msg_id"), so that
+// the phone stores a repeat once. A
 // device signing in while a message is on its way to another device of the
 // user, not yet answered for, gets it too. A socket that stops reading, or reads
 // but answers no Ping, is closed by the front with nothing lost of what was not

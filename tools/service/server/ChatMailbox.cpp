@@ -1,5 +1,7 @@
 #include "server/ChatMailbox.h"
 
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Hex.h"
 #include "platform/foundation/WallClock.h"
 
 #include <algorithm>
@@ -57,8 +59,24 @@ std::uint64_t ChatMailbox::storedBytes(size_t frameBytes, size_t recipients)
         + kRecipientRowBytes * recipients;
 }
 
-bool ChatMailbox::addDevice(const std::string& token, long long userId, const std::string& former)
+std::string ChatMailbox::deviceNamed(const std::string& name, long long userId)
 {
+    const bool digest = name.size() == 40 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+    // Through the user's tokens (at most ServiceStore::kLiveTokensPerOwner of them are kept).
+    for (const auto& row :
+        store_.query("SELECT d.token FROM tokens t JOIN chat_devices d ON d.token = t.token "
+                     "WHERE t.kind = 'chat' AND t.subject = ? AND d.user_id = ?",
+            {userId, userId})) {
+        const std::string token = text(row, 0);
+        if (token == name || (digest && platform::Hex::encode(platform::Digest::sha1(token)) == name))
+            return token;
+    }
+    return {};
+}
+
+bool ChatMailbox::addDevice(const std::string& token, long long userId, const std::string& formerName)
+{
+    const std::string former = formerName.empty() ? std::string() : deviceNamed(formerName, userId);
     if (!former.empty() && former != token) {
         // The same device with a new token: its place goes on, and its former
         // token ends (what it had on a socket is told to sign in anew).

@@ -37,7 +37,12 @@ public:
     // `former`, an earlier chat token of the same user whose row is still kept
     // (ServiceStore::kEndedTokenKept), the device is that one signed in again: it
     // takes the former's place, and the former token ends.
+    // `former` may also be the hex SHA-1 digest of that token, which a phone
+    // keeps past a sign-out (it opens nothing: ended or not, a digest is no token).
     bool addDevice(const std::string& token, long long userId, const std::string& former = {});
+    // The token of the device of `userId` that `name` names (its token, or the
+    // hex SHA-1 digest of it), "" when none. A user has few devices at once.
+    std::string deviceNamed(const std::string& name, long long userId);
     // Stores `frame` for each of `recipients`: their devices will find it. When
     // the sender `senderId` is among them, its copy is marked as the sending
     // device's (`senderToken`) own: that device has the message already.

@@ -596,6 +596,16 @@ std::optional<long long> ServiceStore::tokenSubject(const std::string& token, co
     return number(*row, 0);
 }
 
+std::optional<long long> ServiceStore::endToken(const std::string& token, const std::string& kind)
+{
+    const auto subject = tokenSubject(token, kind);
+    if (!subject
+        || !update("UPDATE tokens SET expires_at = MIN(expires_at, ?) WHERE token = ? AND kind = ?",
+            {platform::WallClock::now(), token, kind}))
+        return std::nullopt;
+    return subject;
+}
+
 std::optional<std::pair<std::string, long long>> ServiceStore::tokenHolder(const std::string& token)
 {
     if (token.empty())

@@ -57,6 +57,9 @@ public:
     double tokenLifetime() const { return tokenLifetime_; }
     std::string issueToken(const std::string& kind, long long subject);
     std::optional<long long> tokenSubject(const std::string& token, const std::string& kind);
+    // Ends a live token of `kind` at once (its row stays kEndedTokenKept, as an
+    // ended token's does): the subject it was live for, nothing when it was none.
+    std::optional<long long> endToken(const std::string& token, const std::string& kind);
     // Whether `token` is a live token of any kind.
     bool tokenLive(const std::string& token);
     // The kind and subject of a live token of any kind; nothing when unknown or expired.
