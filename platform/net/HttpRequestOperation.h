@@ -74,6 +74,10 @@ public:
     // The shared serial queue on which every reply is read.
     static SerialQueue& processingQueue();
 
+    // Network thread: a line of a reply's head came. Whether one did tells a
+    // connection the host let go before it said a word from a reply cut short.
+    void noteReplyBegun() { replyBegun_ = true; }
+    bool replyBegun() const { return replyBegun_.load(); }
     // Network thread: the reply head arrived, before its first body byte (or at
     // the end of a reply without body). Returning false aborts the transfer.
     virtual bool didReceiveResponse(const HttpResponse& head) { return true; }
@@ -132,6 +136,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> activityCounted_{false};
+    std::atomic<bool> replyBegun_{false};
 };
 
 } // namespace platform

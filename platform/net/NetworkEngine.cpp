@@ -246,6 +246,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     transfer->headBytes += size * count;
+    transfer->operation->noteReplyBegun();
     std::string line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();

@@ -31,6 +31,13 @@ void RangeFileServer::cutNextAfter(size_t bytes)
     cuts_.push_back(bytes);
 }
 
+void RangeFileServer::closeUnanswered(int count, int answeredFirst)
+{
+    std::lock_guard lock(mutex_);
+    unanswered_ = count;
+    answeredFirst_ = answeredFirst;
+}
+
 void RangeFileServer::delayNext(double seconds)
 {
     std::lock_guard lock(mutex_);
@@ -67,6 +74,12 @@ LoopbackReply RangeFileServer::answer(const RecordedRequest& request)
 {
     const std::string tag = entityTag();
     std::lock_guard lock(mutex_);
+    if (answeredFirst_ > 0) {
+        --answeredFirst_;
+    } else if (unanswered_ > 0) {
+        --unanswered_;
+        return LoopbackReply::closeConnection();
+    }
     long long first = 0;
     const std::string range = request.header("Range");
     const std::string ifRange = request.header("If-Range");

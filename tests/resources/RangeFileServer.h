@@ -25,6 +25,9 @@ public:
     // The next reply not yet cut sends its head and `bytes` of its body, then
     // closes the connection (called again, the reply after it, and so on).
     void cutNextAfter(size_t bytes);
+    // After `answeredFirst` more requests answered, the next `count` are closed
+    // without a word of a reply (a connection the host let go before it answered).
+    void closeUnanswered(int count, int answeredFirst = 0);
     // The next reply waits this long (real time) before it starts.
     void delayNext(double seconds);
     void setHonoursRange(bool on) { honoursRange_ = on; }
@@ -47,6 +50,8 @@ private:
     std::string content_;
     std::optional<size_t> stallAfter_;
     std::deque<size_t> cuts_;
+    int unanswered_ = 0;
+    int answeredFirst_ = 0;
     double delay_ = 0;
     std::optional<std::string> forcedTag_;
     std::atomic<bool> honoursRange_{true};

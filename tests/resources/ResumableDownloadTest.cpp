@@ -123,6 +123,47 @@ TEST_F(ResumableDownloadTest, ADownloadCutMidwayGoesOnFromWhatArrivedAndTheFileI
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// A connection the host lets go before a word of its reply (a busy host making
+// room at the instant it was taken in) is asked again, once in a row: one such
+// closing leaves the file whole, also after a cut that brought bytes; two in a
+// row end the download, as a host that lets every connection go must. Each
+// case has a host of its own, so no connection is kept alive from another.
+TEST_F(ResumableDownloadTest, AConnectionLetGoBeforeItsReplyIsAskedAgainOnceInARow)
+{
+    struct Case {
+        const char* name;
+        int unanswered;
+        std::optional<size_t> cutFirstAfter;
+        DownloadTask::Outcome outcome;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"one let go", 1, std::nullopt, DownloadTask::Outcome::Succeeded, 2},
+        {"two in a row", 2, std::nullopt, DownloadTask::Outcome::Failed, 2},
+        {"a cut with bytes, then one let go", 1, 200000, DownloadTask::Outcome::Succeeded, 3},
+        {"a cut with bytes, then two in a row", 2, 200000, DownloadTask::Outcome::Failed, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        std::filesystem::remove(partialPath());
+        RangeFileServer host{RangeFileServer::makeContent(500000)};
+        // With a cut first, the first reply is cut after its bytes and the host
+        // lets the next connections go.
+        if (c.cutFirstAfter)
+            host.cutNextAfter(*c.cutFirstAfter);
+        host.closeUnanswered(c.unanswered, c.cutFirstAfter ? 1 : 0);
+        auto run = startDownload(host.url(), target);
+        ASSERT_TRUE(waitForEnd(*run));
+        EXPECT_EQ(run->outcome, c.outcome);
+        EXPECT_EQ(host.http.requestCount(), c.requests);
+        if (c.outcome == DownloadTask::Outcome::Succeeded)
+            EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(host.content()));
+        else
+            EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
 TEST_F(ResumableDownloadTest, AValidatorThatIsNoTextIsKeptAsBytesAndSentBack)
 {
     // A server's entity tag may hold any byte: 0x86 is no UTF-8.

@@ -75,7 +75,14 @@ void DownloadTask::failed(const platform::NetError& error)
     const bool cut = error.domain == "NSURLErrorDomain"
         && (error.code == platform::NetError::NetworkConnectionLost
             || error.code == platform::NetError::TimedOut);
-    if (cut && done_ > doneAtAttempt_) {
+    // Let go before any word of a reply: nothing of the file was refused, and a
+    // GET asked again changes nothing at the host. Once in a row, so a host that
+    // lets every connection go still ends the download.
+    const bool unanswered = error.domain == "NSURLErrorDomain"
+        && error.code == platform::NetError::NetworkConnectionLost && !operation_->replyBegun();
+    const bool askAgainUnanswered = unanswered && done_ == doneAtAttempt_ && !askedAgainUnanswered_;
+    if ((cut && done_ > doneAtAttempt_) || askAgainUnanswered) {
+        askedAgainUnanswered_ = askAgainUnanswered;
         // Later, on the main loop: the ended operation is still calling back.
         platform::RunLoop::main().post([self = shared_from_this()] {
             if (self->running_)

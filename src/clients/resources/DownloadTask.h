@@ -3,8 +3,11 @@
 // who watch it hold the token listen() returns; a watcher that lets its token go
 // hears nothing more, and the download runs on without it. A transfer cut on its
 // way (the connection lost or timed out) after it brought bytes goes on from
-// what it has, asking for the rest (a range continuing the partial data); a cut
-// that brought nothing since the last attempt ends the download as failed.
+// what it has, asking for the rest (a range continuing the partial data). A
+// connection let go before any word of a reply (a busy host making room for
+// another at the instant it was taken in) is asked again, once in a row; any
+// other cut that brought nothing since the last attempt ends the download as
+// failed.
 // Everything runs on the main loop.
 #include "platform/net/NetError.h"
 
@@ -56,6 +59,7 @@ private:
     long long done_ = 0;
     long long total_ = -1;
     long long doneAtAttempt_ = 0; // what was on disk when the transfer under way began
+    bool askedAgainUnanswered_ = false; // the attempt under way follows one let go unanswered
     bool running_ = false;
     std::shared_ptr<ResumableDownloadOperation> operation_;
     std::vector<std::weak_ptr<Watcher>> watchers_;
