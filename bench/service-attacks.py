@@ -532,13 +532,7 @@ class ChatSocket:
             raise OSError(f"login answered {reply}")
 
     def raw(self, payload, opcode):
-        mask = os.urandom(4)
-        head = bytes([0x80 | opcode])
-        if len(payload) < 126:
-            head += bytes([0x80 | len(payload)])
-        else:
-            head += bytes([0x80 | 126]) + struct.pack(">H", len(payload))
-        self.s.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+        self.s.sendall(churn.frame(payload, opcode))
 
     def send(self, frame):
         self.raw(json.dumps(frame, ensure_ascii=False).encode(), 1)
