@@ -84,6 +84,18 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
+    // After "第一条" and "第二条" were sent and the phone killed: the teacher
+    // sends a third, the phone starts again, and has every message once, in order.
+    void startedAgainHasEveryMessageOnce()
+    {
+        teacherSends({"第三条"});
+        startPhone();
+        ASSERT_TRUE(MainLoopWait::until(
+            "the message sent after the restart stored", [] { return stored("第三条"); },
+            [] { return std::to_string(storedTexts().size()) + " texts stored"; }));
+        EXPECT_EQ(storedTexts(), (std::vector<std::string>{kSeededText, "第一条", "第二条", "第三条"}));
+    }
+
     std::unique_ptr<IMClient> phone_;
 };
 
@@ -116,12 +128,7 @@ TEST_F(ChatOnceTest, AMessageReadButNotStoredWhenThePhoneIsKilledComesAgainOnce)
     killPhone();
     EXPECT_TRUE(storedTexts().empty()) << "killed before it stored anything";
 
-    teacherSends({"第三条"});
-    startPhone();
-    ASSERT_TRUE(MainLoopWait::until(
-        "the message sent after the restart stored", [] { return stored("第三条"); },
-        [] { return std::to_string(storedTexts().size()) + " texts stored"; }));
-    EXPECT_EQ(storedTexts(), (std::vector<std::string>{kSeededText, "第一条", "第二条", "第三条"}));
+    startedAgainHasEveryMessageOnce();
 }
 
 // The program stored the message, and is killed before its socket reads the
@@ -148,12 +155,7 @@ TEST_F(ChatOnceTest, AMessageStoredBeforeItsPongLeftIsStoredOnceAfterTheRestart)
         1)
         << "the service has not counted it received";
 
-    teacherSends({"第三条"});
-    startPhone();
-    ASSERT_TRUE(MainLoopWait::until(
-        "the message sent after the restart stored", [] { return stored("第三条"); },
-        [] { return std::to_string(storedTexts().size()) + " texts stored"; }));
-    EXPECT_EQ(storedTexts(), (std::vector<std::string>{kSeededText, "第一条", "第二条", "第三条"}));
+    startedAgainHasEveryMessageOnce();
 }
 
 // The parent signs out on the phone and in again later, while her other phone
