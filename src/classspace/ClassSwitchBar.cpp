@@ -2,6 +2,7 @@
 
 #include "clients/community/CommunityClient.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -33,12 +34,15 @@ ClassSwitchBar::ClassSwitchBar(double width, std::function<void()> changed)
     tap->addTarget(this, &ClassSwitchBar::tapped);
     addTouchInterceptor(tap);
     setAccessibilityIdentifier(kAccessibilityId);
+    classesObserver_ = NotificationCenter::defaultCenter().addObserver(
+        CommunityClient::kUserInfoChangedNotification, [this](const Notification&) { classesChanged(); });
 }
 
 ClassSwitchBar::~ClassSwitchBar() = default;
 
 void ClassSwitchBar::showClass(int index)
 {
+    askedIndex_ = index;
     const auto& user = CommunityClient::sharedClient().userInfo();
     const int count = user ? static_cast<int>(user->clazz.size()) : 0;
     if (index < 0)
@@ -51,6 +55,28 @@ void ClassSwitchBar::showClass(int index)
     const auto& clazz = user->clazz[static_cast<size_t>(index)];
     classLabel_->setText(clazz.grade_name + clazz.name);
     currentClassId_ = clazz.id;
+}
+
+void ClassSwitchBar::classesChanged()
+{
+    const auto& user = CommunityClient::sharedClient().userInfo();
+    // Signed out: the screens go with the session; nothing new to show here.
+    if (!user)
+        return;
+    if (!currentClassId_.empty()
+        && std::any_of(user->clazz.begin(), user->clazz.end(),
+            [&](const auto& clazz) { return clazz.id == currentClassId_; }))
+        return;
+    const std::string shown = currentClassId_;
+    showClass(askedIndex_);
+    // A chooser made for the old list would offer classes the user no longer has.
+    if (classMenu_) {
+        classMenu_->removeFromSuperview();
+        classMenu_.reset();
+        arrow_->setImage(Image::named(kArrowClosed));
+    }
+    if (currentClassId_ != shown && changed_)
+        changed_();
 }
 
 void ClassSwitchBar::tapped(GestureRecognizer&)

@@ -4,9 +4,12 @@
 // 36 points tall. A tap opens the class chooser below it in the host view, as
 // tall as its rows (capped at the host's height less 44) plus 9, and closes it
 // again. Picking another class shows it and tells the owner; the class shown
-// again changes nothing.
+// again changes nothing. The user's classes may come after the bar is made (a
+// screen opened during the sign-in chain): the bar then shows the class asked
+// for and tells the owner, as a pick does.
 #include "widgets/CustomTableMenu.h"
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/View.h"
 
@@ -35,7 +38,8 @@ public:
     ~ClassSwitchBar() override;
 
     // Shows the class at `index` of the user's classes; a negative index counts
-    // from the end. No such class: an empty label and class id.
+    // from the end. No such class: an empty label and class id, until the
+    // user's classes change and hold it.
     void showClass(int index);
     const std::string& currentClassId() const { return currentClassId_; }
     const std::shared_ptr<platform::Label>& classLabel() const { return classLabel_; }
@@ -49,9 +53,14 @@ public:
 
 private:
     void tapped(platform::GestureRecognizer&);
+    // The user's classes came or changed: a class no longer among them (or none shown)
+    // gives way to the one asked for, and the owner is told.
+    void classesChanged();
 
     std::function<void()> changed_;
     std::string currentClassId_;
+    int askedIndex_ = 0;
+    platform::ObserverToken classesObserver_;
     std::shared_ptr<platform::Label> classLabel_;
     std::shared_ptr<platform::ImageView> arrow_;
     std::shared_ptr<CustomTableMenu> classMenu_;

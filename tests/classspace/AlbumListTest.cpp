@@ -106,6 +106,25 @@ TEST_F(AlbumListTest, AUserWithoutClassesAsksWithAnEmptyClassId)
     EXPECT_EQ(community.lastCall().field("class_id"), "");
 }
 
+TEST_F(AlbumListTest, AListOpenedBeforeTheCommunityStepShowsTheClassThatStepBrings)
+{
+    CommunityClient::sharedClient().setUserInfo(std::nullopt);
+    community.on("api/photo.getalbums", [](const testsupport::CommunityCall& call) {
+        return testsupport::LoopbackReply::json(
+            call.field("class_id") == "102" ? Json::array({album(5, "运动会", 12)}) : Json::array());
+    });
+    open(0);
+    EXPECT_EQ(list->currentClassId(), "");
+
+    CommunityClient::sharedClient().setUserInfo(communityUser());
+    ui().runPending();
+    // The last of the user's classes comes first, as when the class was known at the start.
+    EXPECT_EQ(list->classBar()->classLabel()->text(), "二年级二(2)班");
+    settle();
+    EXPECT_EQ(community.lastCall().field("class_id"), "102");
+    EXPECT_EQ(names(), std::vector<std::string>({"小明妈妈的运动会 12张"}));
+}
+
 TEST_F(AlbumListTest, PagesAppendUntilAnEmptyOneAndAPullStartsAgainFromPageOne)
 {
     std::atomic<int> lastPage{3};

@@ -288,6 +288,52 @@ TEST_F(FeedTest, LoadMoreAppendsAndAFailedPageIsAskedForAgain)
     EXPECT_EQ(rows(), 31);
 }
 
+TEST_F(FeedTest, AFeedOpenedBeforeTheCommunityStepShowsTheClassThatStepBrings)
+{
+    // Opened after a restart, before the sign-in chain reached the community:
+    // no class yet. Class 101's page has an item; any other class has none.
+    hs::CommunityClient::sharedClient().setUserInfo(std::nullopt);
+    community.on("api/class.getDyncamic", [](const testsupport::CommunityCall& call) {
+        return testsupport::LoopbackReply::json(
+            call.field("clazz_id") == "101" ? Json::array({feedItem("1", "一班的动态")}) : Json::array());
+    });
+    feed = std::make_shared<ClassDiscussionViewController>();
+    show(feed);
+    settle();
+    EXPECT_EQ(feed->classLabel()->text(), "");
+
+    hs::CommunityClient::sharedClient().setUserInfo(communityUser());
+    ui().runPending();
+    EXPECT_EQ(feed->currentClassId(), "101");
+    EXPECT_EQ(feed->classLabel()->text(), "一年级一(1)班");
+    settle();
+    EXPECT_EQ(community.lastCall().field("clazz_id"), "101");
+    ASSERT_EQ(rows(), 1);
+    EXPECT_TRUE(ui().shows("一班的动态"));
+    EXPECT_FALSE(ui().shows("班级还没有动态"));
+
+    // The same classes again (a later sign-in of the same user) ask for nothing.
+    const size_t asked = community.calls().size();
+    hs::CommunityClient::sharedClient().setUserInfo(communityUser());
+    ui().runPending();
+    EXPECT_EQ(community.calls().size(), asked);
+}
+
+TEST_F(FeedTest, ARefusedTokenIsAFailedPageNotAnEmptyClass)
+{
+    openClassFeed(feedPage(3));
+    ASSERT_EQ(rows(), 3);
+    // The platform's answer to an expired token.
+    community.on("api/class.getDyncamic",
+        Json{{"error", "invalid_token"}, {"error_description", "token过期,请重新登录"}, {"result", 0},
+            {"desc", "token过期,请重新登录"}});
+    feed->reloadFirstPage();
+    settle();
+    EXPECT_TRUE(ui().showsOverlayText("通讯失败＝＝"));
+    EXPECT_FALSE(ui().shows("班级还没有动态"));
+    EXPECT_EQ(rows(), 3) << "the rows shown stay";
+}
+
 TEST_F(FeedTest, AReplyForTheClassLeftBehindIsDropped)
 {
     openClassFeed(feedPage(3));

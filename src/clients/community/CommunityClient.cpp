@@ -11,6 +11,7 @@
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/MultipartFormData.h"
@@ -45,13 +46,23 @@ Json communityDict(const FormFields& fields)
     return dict;
 }
 
+// The platform's refusal of a call's token or signature ({"error": …}): no
+// page at all, which a list must not show as an empty one.
+bool isCommunityRefusal(const Json& reply)
+{
+    return reply.is_object() && reply.contains("error");
+}
+
 // List rule: every element the record reads, in reply order; an object (or no
-// value) instead of an array gives an empty list.
+// value) instead of an array gives an empty list, but for a refusal, which
+// gives no list.
 template<class T>
 ReplyReader<std::vector<T>> communityListReader()
 {
     return [](const Json& reply) -> std::optional<std::vector<T>> {
         std::vector<T> out;
+        if (isCommunityRefusal(reply))
+            return std::nullopt;
         if (!reply.is_array())
             return out;
         for (const Json& element : reply)
@@ -65,6 +76,8 @@ ReplyReader<std::vector<NetDiskItemModel>> communityNetDiskReader()
 {
     return [](const Json& reply) -> std::optional<std::vector<NetDiskItemModel>> {
         std::vector<NetDiskItemModel> out;
+        if (isCommunityRefusal(reply))
+            return std::nullopt;
         if (!reply.is_array())
             return out;
         for (const Json& element : reply)
@@ -75,11 +88,13 @@ ReplyReader<std::vector<NetDiskItemModel>> communityNetDiskReader()
 }
 
 // Feed rule: the list rule, kept to one kind unless `feedType` is 0; an empty
-// result is nothing.
+// result is nothing; a refusal is no page.
 ReplyReader<std::optional<std::vector<FDModel>>> communityFeedReader(int feedType)
 {
     return [feedType](const Json& reply) -> std::optional<std::optional<std::vector<FDModel>>> {
         // The feed holds other people's moods and names: it is not written to the console.
+        if (isCommunityRefusal(reply))
+            return std::nullopt;
         std::vector<FDModel> out;
         if (reply.is_array())
             for (const Json& element : reply)
@@ -143,6 +158,7 @@ void CommunityClient::setAccess_token(std::optional<std::string> token)
 void CommunityClient::setUserInfo(std::optional<CommunityUserInfo> user)
 {
     userInfo_ = std::move(user);
+    platform::NotificationCenter::defaultCenter().post(kUserInfoChangedNotification);
 }
 
 std::string CommunityClient::userId() const

@@ -62,7 +62,10 @@ public:
     // The signed-in community user; nothing before the first sign-in and after
     // a sign-in whose user step failed. Main thread.
     const std::optional<CommunityUserInfo>& userInfo() const { return userInfo_; }
+    // Posts kUserInfoChangedNotification, so that a screen opened before the
+    // sign-in chain's community step shows the classes that step brings.
     void setUserInfo(std::optional<CommunityUserInfo> user);
+    static constexpr const char* kUserInfoChangedNotification = "hsCommunityUserInfoChanged";
 
     // --- Sign-in ---
     // The password grant on kCommunityFileBaseURL, then the user step. The token
