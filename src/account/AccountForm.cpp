@@ -36,7 +36,9 @@ std::shared_ptr<TextField> AccountForm::captionedField(View& parent, const Rect&
 {
     auto field = std::make_shared<TextField>(frame);
     field->setBackgroundColor(Color::white());
-    field->setTextColor(Color::lightGray());
+    // Typed text darker than the hint, which is light grey: a person tells
+    // what they typed from what the field suggests.
+    field->setTextColor(Color::darkGray());
     field->setFont(Font::systemFont(fontSize));
     field->setPlaceholder(placeholder);
     auto box = std::make_shared<View>(Rect(0, 0, 60, 30));

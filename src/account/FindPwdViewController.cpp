@@ -259,7 +259,7 @@ void FindPwdViewController::backLogin()
 
 // ---- Messages and the progress overlay
 
-void FindPwdViewController::showMsg(const std::string& message)
+void FindPwdViewController::showMsg(const std::string& message, const std::string& details)
 {
     // On the key window, so that it stays when the screen is dismissed with it.
     auto window = Application::sharedApplication().keyWindow();
@@ -267,6 +267,7 @@ void FindPwdViewController::showMsg(const std::string& message)
     auto hud = ProgressHud::showHUDAddedTo(*host, true);
     hud->setMode(HudMode::Text);
     hud->setLabelText(message);
+    hud->setDetailsLabelText(details);
     hud->setMargin(10);
     hud->setYOffset(0);
     hud->setRemoveFromSuperViewOnHide(true);
@@ -401,8 +402,8 @@ void FindPwdViewController::getVerifCode(const std::string& name)
             showMsg(jsonText(reply, "msg"));
             startTimer();
         } else {
-            showMsg(jsonText(reply, "desc"));
-            showMsg("获取验证码失败");
+            // One message, the reason under it: two would be drawn over each other.
+            showMsg("获取验证码失败", jsonText(reply, "desc"));
             resetTimer();
         }
     }));

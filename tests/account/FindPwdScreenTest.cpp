@@ -307,7 +307,7 @@ TEST_F(FindPwdTest, AnswersToTheCodeRequestShowTheirMessages)
         {kService, {{"result", 1}, {"desc", "验证码已发送"}}, {"获取验证码成功!"}, true},
         {kService, {{"result", 0}, {"desc", "用户不存在"}}, {"用户不存在"}, false},
         {kInternet, {{"ret", 1}, {"msg", "短信已发出"}}, {"短信已发出"}, true},
-        {kInternet, {{"ret", 0}, {"msg", "太频繁"}, {"desc", "请稍后再试"}}, {"请稍后再试", "获取验证码失败"},
+        {kInternet, {{"ret", 0}, {"msg", "太频繁"}, {"desc", "请稍后再试"}}, {"获取验证码失败", "请稍后再试"},
             false},
         {kRegister, {{"ret", "1"}, {"msg", "短信已发出"}}, {"短信已发出"}, true},
         {kRegister, {{"ret", 0}, {"msg", "该手机号已注册"}}, {"该手机号已注册"}, false},
@@ -320,6 +320,8 @@ TEST_F(FindPwdTest, AnswersToTheCodeRequestShowTheirMessages)
         type(ui, screen->userNameTextField(), "13900000011");
         press(ui, screen->clickBtn());
         EXPECT_EQ(ui.overlayTexts(), c.toasts);
+        // One answer, one message: nothing drawn over another.
+        EXPECT_EQ(ui.overlays().size() + ui.toasts().size(), 1u);
         ui.advance(1);
         EXPECT_EQ(codeTitle() != "点击获取验证码", c.counting) << codeTitle();
         EXPECT_EQ(codeEnabled(), !c.counting);

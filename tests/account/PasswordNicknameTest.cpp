@@ -448,6 +448,9 @@ TEST_F(NickNameTest, EveryFailureShowsOnTheScreenWithTheTextKept)
 TEST_F(NickNameTest, AnEmptyOrUnchangedNicknameIsRefusedOnTheSpot)
 {
     UiDriver ui = open(false, "旧昵称");
+    // What is typed does not look like the hint.
+    const auto typed = screen->userNameTextField()->textColor();
+    EXPECT_LT(typed.red() + typed.green() + typed.blue(), 1.5) << "typed text darker than the light grey hint";
     for (const auto& [text, message] :
         {std::pair{"", "新昵称不能为空！"}, std::pair{"旧昵称", "新昵称不能和旧昵称一样"}}) {
         submit(ui, text);
