@@ -68,7 +68,8 @@ private:
     void backTime();
     void sendInfo();
     void resetTimer();
-    void showMsg(const std::string& message);
+    // A toast on the key window; `details`, when given, under the message in the same toast.
+    void showMsg(const std::string& message, const std::string& details = "");
     void showProgress(const std::string& label);
     void removeProgress();
     void buildForm(double width);
