@@ -174,6 +174,7 @@ enum Kind : std::uint8_t {
     LatinLetter,
     Letter,
     RareLetter,
+    Bopomofo,
     Latin1Sign,
     Punctuation,
     Symbol,
@@ -190,7 +191,12 @@ enum Language { Chinese, Japanese, Korean, Alphabetic, kLanguages };
 // about -log2 of how often the language's texts hold one. A reading costs
 // what its characters cost in the language it reads best in; an encoding's
 // reading of another's bytes gives rarer characters, or more of them, or
-// characters no text holds.
+// characters no text holds. A school's text mixes scripts (English homework
+// with Chinese words, pinyin beside its characters, a word list of "water -
+// 水"): the letters of an alphabet in a Chinese, Japanese or Korean text cost
+// what they cost in a text of their alphabet (alphabeticRun), so each run of
+// the text is weighed in its own script and a mixed text costs what its parts
+// cost.
 constexpr float kCost[kKinds][kLanguages] = {
     // Chinese, Japanese, Korean, alphabetic
     {16, 16, 16, 16}, // None (not a kind a character is given)
@@ -214,6 +220,7 @@ constexpr float kCost[kKinds][kLanguages] = {
     {14, 14, 14, 7}, // LatinLetter
     {15, 15, 15, 4.5}, // Letter
     {16, 16, 16, 13}, // RareLetter
+    {14, 18, 18, 19}, // Bopomofo: Taiwan's phonetic signs, seldom beside anything but Chinese
     {12, 12, 12, 11}, // Latin1Sign
     {8, 8, 8, 9}, // Punctuation
     {10, 10, 10, 11}, // Symbol
@@ -243,6 +250,19 @@ constexpr float kPendingCharacter = 6;
 // text, mostly another encoding's Han read as Han.
 constexpr float kNoKana = 8;
 constexpr float kNoHangul = 8;
+
+// The kinds written in an alphabet, which cost the same in any text.
+constexpr bool alphabeticRun(Kind kind)
+{
+    return kind == AsciiLetter || kind == LatinLetter || kind == Letter || kind == RareLetter;
+}
+
+// kCost with the runs of an alphabet weighed in their own script.
+constexpr float costIn(Kind kind, int language)
+{
+    const float own = kCost[kind][language];
+    return alphabeticRun(kind) ? std::min(own, kCost[kind][Alphabetic]) : own;
+}
 
 bool isHan(char32_t c)
 {
@@ -334,6 +354,8 @@ Kind kindOf(char32_t c)
                                                                                               : CjkSign;
     if ((c >= 0x3130 && c <= 0x318F) || (c >= 0x1100 && c <= 0x11FF))
         return Jamo;
+    if ((c >= 0x3100 && c <= 0x312F) || (c >= 0x31A0 && c <= 0x31BF))
+        return Bopomofo;
     // What joins an emoji's parts or chooses its form.
     if (c == 0x200D || c == 0xFE0F || c == 0xFE0E || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF))
         return Joiner;
@@ -411,13 +433,19 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
         kana = kana || kind == Hiragana || kind == Katakana || kind == HalfKana;
         hangul = hangul || kind == Hangul1 || kind == Hangul2;
         for (int language = 0; language < kLanguages; ++language)
-            cost[std::size_t(language)] += times * kCost[kind][language];
+            cost[std::size_t(language)] += times * costIn(kind, language);
     }
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& here = characters[i];
         const Character* before = i > 0 ? &characters[i - 1] : nullptr;
         const Character* after = i + 1 < characters.size() ? &characters[i + 1] : nullptr;
-        if (here.kind == LatinLetter || here.kind == Letter) {
+        if (here.kind == CombiningMark) {
+            // A mark sits on the letter before it: one after no letter is
+            // what another encoding's bytes read as (GB18030's 知 is UTF-8's
+            // Hebrew point "֪").
+            if (!before || !(alphabeticRun(before->kind) || isCjk(before->kind) || before->kind == CombiningMark))
+                outOfPlace += kLoneLetter;
+        } else if (here.kind == LatinLetter || here.kind == Letter) {
             const auto sameScript = [&](const Character* n) {
                 return n && (n->script == here.script || n->kind == CombiningMark);
             };
