@@ -361,6 +361,11 @@ Kind kindOf(char32_t c)
         return Joiner;
     if (c <= 0x9F || c == 0xFFFD)
         return Invalid;
+    // Spanish's opening marks and the guillemets are the punctuation of a
+    // western text, no rarer than its commas: a reading in the central
+    // European code page has letters there ("żQuién", "ĄGracias").
+    if (c == 0xA1 || c == 0xBF || c == 0xAB || c == 0xBB)
+        return Punctuation;
     if (c <= 0xBF || c == 0xD7 || c == 0xF7)
         return Latin1Sign;
     if (c >= 0x2010 && c <= 0x205E) // dashes, quotes, •, …, ‰, ※
@@ -457,6 +462,11 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
                 outOfPlace += kAccentAfterAccent;
             if (before && before->script == here.script && u_isupper(UChar32(here.c))
                 && u_islower(UChar32(before->c)))
+                outOfPlace += kCapitalInWord;
+            // A capital past ASCII before a capitalised word ("ĄGracias").
+            if (u_isupper(UChar32(here.c)) && here.c >= 0x80 && after && after->script == here.script
+                && u_isupper(UChar32(after->c)) && i + 2 < characters.size()
+                && u_islower(UChar32(characters[i + 2].c)))
                 outOfPlace += kCapitalInWord;
         } else if (isCjk(here.kind)) {
             outOfPlace += kCjkInLatinWord
