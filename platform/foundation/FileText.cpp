@@ -173,6 +173,7 @@ enum Kind : std::uint8_t {
     Jamo,
     LatinLetter,
     Letter,
+    LetterBeyond,
     RareLetter,
     Bopomofo,
     Latin1Sign,
@@ -219,6 +220,7 @@ constexpr float kCost[kKinds][kLanguages] = {
     {19, 19, 14, 19}, // Jamo
     {14, 14, 14, 7}, // LatinLetter
     {15, 15, 15, 4.5}, // Letter
+    {15, 15, 15, 7}, // LetterBeyond: Cyrillic's past Russian's (Џ, љ, Є), as an accented Latin letter
     {16, 16, 16, 13}, // RareLetter
     {14, 18, 18, 19}, // Bopomofo: Taiwan's phonetic signs, seldom beside anything but Chinese
     {12, 12, 12, 11}, // Latin1Sign
@@ -254,7 +256,8 @@ constexpr float kNoHangul = 8;
 // The kinds written in an alphabet, which cost the same in any text.
 constexpr bool alphabeticRun(Kind kind)
 {
-    return kind == AsciiLetter || kind == LatinLetter || kind == Letter || kind == RareLetter;
+    return kind == AsciiLetter || kind == LatinLetter || kind == Letter || kind == LetterBeyond
+        || kind == RareLetter;
 }
 
 // kCost with the runs of an alphabet weighed in their own script.
@@ -382,6 +385,8 @@ Kind kindOf(char32_t c)
     if (u_isalpha(UChar32(c))) {
         if (c <= 0x24F || (c >= 0x1E00 && c <= 0x1EFF))
             return commonLetter(c) ? LatinLetter : RareLetter;
+        if (c >= 0x400 && c <= 0x45F && c != 0x401 && c != 0x451 && (c < 0x410 || c > 0x44F))
+            return LetterBeyond;
         return commonLetter(c) ? Letter : RareLetter;
     }
     if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK)
@@ -402,13 +407,32 @@ UScriptCode scriptOf(char32_t c)
     return U_FAILURE(status) ? USCRIPT_INVALID_CODE : script;
 }
 
+// The languages a text in `encoding` may be in: each East Asian code page is
+// written in its own language (and an alphabet), Unicode and the rest in any.
+// GB2312's rows are JIS X 0208's and KS X 1001's too, row for row (kana in
+// its rows 4 and 5, Han from row 16): one's bytes read in another as its
+// everyday Han and kana, which in the other's language would cost as little
+// as the text's own ("milk - 奶" as EUC-JP's kanji, Big5's "手" as
+// GB18030's "も").
+std::array<bool, kLanguages> languagesOf(std::string_view encoding)
+{
+    if (encoding == "GB18030" || encoding == "Big5" || encoding.starts_with("ISO-2022-CN"))
+        return {true, false, false, true};
+    if (encoding == "EUC-JP" || encoding == "Shift_JIS" || encoding.starts_with("ISO-2022-JP"))
+        return {false, true, false, true};
+    if (encoding == "EUC-KR" || encoding == "ISO-2022-KR")
+        return {false, false, true, true};
+    return {true, true, true, true};
+}
+
 // What the characters `units` of one reading cost, in the language they read
 // best in (kCost, in bits), with their letters out of place, and bytes held
 // back at the end for a character they begin. A bad character of a reading in
 // units of `unitBytes` stands for that many bytes, and costs for each: 64 NULs
 // cost as much read as UTF-8, UTF-16 or UTF-32. A reading is given up once it
 // costs more than `limit`, another reading's whole cost: costs only grow.
-float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, float limit)
+// The languages weighed are those `encoding` is written in (languagesOf).
+float costOf(std::u16string_view units, std::string_view encoding, bool pending, std::size_t unitBytes, float limit)
 {
     struct Character {
         char32_t c;
@@ -418,6 +442,10 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
     // The characters' own costs first, the reading given up as soon as the
     // language it reads best in costs too much; then what stands out of place.
     std::array<float, kLanguages> cost{};
+    const std::array<bool, kLanguages> weighed = languagesOf(encoding);
+    for (int language = 0; language < kLanguages; ++language)
+        if (!weighed[std::size_t(language)])
+            cost[std::size_t(language)] = std::numeric_limits<float>::infinity();
     float outOfPlace = pending ? kPendingCharacter : 0;
     bool kana = false, hangul = false;
     std::vector<Character> characters;
@@ -432,7 +460,7 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
         const Kind kind = kindOf(c);
         characters.push_back({c, kind,
             kind == AsciiLetter || kind == LatinLetter ? USCRIPT_LATIN
-                : kind == Letter                       ? scriptOf(c)
+                : kind == Letter || kind == LetterBeyond ? scriptOf(c)
                                                        : USCRIPT_INVALID_CODE});
         const float times = kind == Invalid ? float(unitBytes) : 1;
         kana = kana || kind == Hiragana || kind == Katakana || kind == HalfKana;
@@ -450,7 +478,7 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
             // Hebrew point "֪").
             if (!before || !(alphabeticRun(before->kind) || isCjk(before->kind) || before->kind == CombiningMark))
                 outOfPlace += kLoneLetter;
-        } else if (here.kind == LatinLetter || here.kind == Letter) {
+        } else if (here.kind == LatinLetter || here.kind == Letter || here.kind == LetterBeyond) {
             const auto sameScript = [&](const Character* n) {
                 return n && (n->script == here.script || n->kind == CombiningMark);
             };
@@ -458,7 +486,7 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
                 outOfPlace += kLoneLetter;
             if (before && before->script != USCRIPT_INVALID_CODE && before->script != here.script)
                 outOfPlace += kScriptChange;
-            if (here.kind == LatinLetter && before && before->kind == LatinLetter)
+            if ((here.kind == LatinLetter || here.kind == LetterBeyond) && before && before->kind == here.kind)
                 outOfPlace += kAccentAfterAccent;
             if (before && before->script == here.script && u_isupper(UChar32(here.c))
                 && u_islower(UChar32(before->c)))
@@ -469,6 +497,14 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
                 && u_islower(UChar32(characters[i + 2].c)))
                 outOfPlace += kCapitalInWord;
         } else if (isCjk(here.kind)) {
+            // Kana write a word's sounds or its endings, beside more kana or
+            // its kanji: one alone ("milk: イ") is another code page's
+            // character read as Japanese.
+            const auto kanaOrHan = [](const Character* n) {
+                return n && isCjk(n->kind) && n->kind != Hangul1 && n->kind != Hangul2;
+            };
+            if ((here.kind == Hiragana || here.kind == Katakana) && !kanaOrHan(before) && !kanaOrHan(after))
+                outOfPlace += kLoneLetter;
             outOfPlace += kCjkInLatinWord
                 * float((before && before->kind == AsciiLetter) + (after && after->kind == AsciiLetter));
         }
@@ -589,7 +625,7 @@ FileText::Encoding FileText::encodingOf(std::string_view bytes)
         if (!units || units->empty())
             continue;
         const float cost = prior
-            + readingcost::costOf(*units, pending > 0, unitBytes,
+            + readingcost::costOf(*units, name, pending > 0, unitBytes,
                 best ? best->first - prior : std::numeric_limits<float>::infinity());
         if (!best || cost < best->first)
             best.emplace(cost, name);

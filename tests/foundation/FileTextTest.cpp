@@ -398,3 +398,43 @@ TEST(FileText, EachKindThatReadAsAnotherEncodingReadsAsItsOwn)
         EXPECT_EQ(utf8Of(FileText::decode(c.bytes, false)), utf8Of(c.text));
     }
 }
+
+// A school's texts mix scripts: English homework with a few Chinese words and
+// full-width punctuation (which read as Big5's bopomofo and rare Han when the
+// whole text was weighed as English), pinyin beside its characters (EUC-JP's
+// box-drawing for its tone letters), a word list of an English word and its
+// character a line (UTF-8's rare letters, EUC-JP's kanji, GB18030's lone
+// kana, ISO-8859-5's Serbian and Ukrainian letters side by side), a Spanish line in the western code
+// page (the central European one's "żQuién"), two characters whose GB18030
+// bytes are UTF-8's Hebrew point and a Cyrillic letter.
+TEST(FileText, AMixedTextReadsAsEachOfItsPartsIsWritten)
+{
+    const std::u16string homework = u"Unit 3 Homework\n"
+                                    u"1. Read the new words on page 12 three times.\n"
+                                    u"2. Copy the words: apple, banana, orange. 英语作业\n"
+                                    u"3. Listen to the tape and repeat after it.\n"
+                                    u"Please check your child's homework and sign here.（家长签字：）\n";
+    const std::u16string pinyin = u"妈妈 mā ma\n爸爸 bà ba\n你好 nǐ hǎo\n老师 lǎo shī\n绿 lǜ";
+    const std::u16string words = u"water - 水\nmilk - 奶\nfire - 火\nbook - 书\nfish - 鱼\n";
+    const struct {
+        const char* encoding;
+        std::u16string text;
+    } cases[] = {
+        {"GBK", homework},
+        {"GB18030", homework},
+        {"GB18030", pinyin},
+        {"GB18030", u"妈妈 mā ma"},
+        {"GB18030", words},
+        {"GBK", u"milk - 奶\ncat - 猫"},
+        {"GB18030", u"milk\t奶\npen\t笔"},
+        {"Big5", u"milk: 奶\nhand: 手\ncat: 貓"},
+        {"Big5", u"tea\t茶\nbird\t鳥\nmilk\t奶"},
+        {"GB18030", u"知效"},
+        {"UTF-8", homework + pinyin + words},
+        {"windows-1252", u"La fête de l'école.\n¿Quién trae la merienda? ¡Gracias!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8Of(c.text) + " in " + c.encoding);
+        EXPECT_EQ(utf8Of(FileText::decode(written(c.encoding, c.text), false)), utf8Of(c.text));
+    }
+}

@@ -291,6 +291,11 @@ def mixed_texts(rng):
     common = "".join(sorted(set("".join(WORDS) + "".join(c for c, _ in PINYIN) + "知效")))
     for _ in range(10):
         out.append(("pair", rng.choice(common) + rng.choice(common)))
+    # One character a line, two or three lines.
+    single = [(e, c) for e, c in WORD_PAIRS if len(c) == 1]
+    for count in [2, 2, 3]:
+        separator = rng.choice([" - ", ": ", "\t"])
+        out.append(("word-list", "\n".join(e + separator + c for e, c in rng.sample(single, count))))
     return out
 
 
