@@ -74,11 +74,6 @@ std::optional<std::u16string> converted(
     return units;
 }
 
-bool holds(const char* encoding, std::string_view bytes)
-{
-    return converted(encoding, bytes, false, Bad::Stop).has_value();
-}
-
 // The byte-order marks, the longer first where one begins another.
 struct Mark {
     std::string_view bytes;
@@ -137,9 +132,13 @@ const char* iso2022(std::string_view bytes)
         Designation{"\x1B$B", "ISO-2022-JP"}, Designation{"\x1B$@", "ISO-2022-JP"},
         Designation{"\x1B$(D", "ISO-2022-JP-2"}, // JIS X 0212, past plain ISO-2022-JP
     };
+    // Escapes with no character after them ("\x1B$B" alone) are no text in
+    // it: read so, the file would show nothing.
     for (const Designation& d : kDesignations)
-        if (bytes.find(d.escape) != std::string_view::npos)
-            return holds(d.encoding, bytes) ? d.encoding : nullptr;
+        if (bytes.find(d.escape) != std::string_view::npos) {
+            const auto units = converted(d.encoding, bytes, false, Bad::Stop);
+            return units && !units->empty() ? d.encoding : nullptr;
+        }
     return nullptr;
 }
 

@@ -334,6 +334,10 @@ TEST(FileText, AnyBytesReadAsSomeText)
         EXPECT_FALSE(FileText::decode(bytes, false).empty()) << encoding;
     }
     EXPECT_GT(unopenable, 0) << "no file the detection names by the order of its letters";
+    // ISO-2022's escapes with no character after them, which read as ISO-2022
+    // are nothing at all.
+    for (const std::string escapes : {"\x1B$B", "\x1B$)C", "\x1B$B\x1B(B"})
+        EXPECT_FALSE(FileText::decode(escapes, false).empty()) << escapes.size();
 }
 
 // Each kind of text that read as another encoding's nonsense when rules each
