@@ -259,7 +259,7 @@ constexpr bool alphabeticRun(Kind kind)
         || kind == RareLetter;
 }
 
-// kCost with the runs of an alphabet weighed in their own script.
+// kCost of a letter in a run of its alphabet's letters (costOf).
 constexpr float costIn(Kind kind, int language)
 {
     const float own = kCost[kind][language];
@@ -449,8 +449,24 @@ float costOf(std::u16string_view units, std::string_view encoding, bool pending,
     bool kana = false, hangul = false;
     std::vector<Character> characters;
     characters.reserve(units.size());
+    // A letter in a run of letters of its script (a word: "Homework", "mā")
+    // costs what it costs in a text of its alphabet; one alone among Han (a
+    // Greek letter of GB2312's row 6 that another code page's bytes read as)
+    // costs what the text's language has it cost.
+    const auto inAlphabet = [&cost](Kind kind) {
+        for (int language = 0; language < Alphabetic; ++language)
+            cost[std::size_t(language)] -= kCost[kind][language] - costIn(kind, language);
+    };
+    UScriptCode previousScript = USCRIPT_INVALID_CODE;
+    Kind previousKind = None;
+    bool previousInRun = false;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (i % 256 == 0 && *std::min_element(cost.begin(), cost.end()) + outOfPlace > limit)
+        // Less what the character before may yet be let off, when this one
+        // goes on its run.
+        const float mayBeLetOff = previousScript != USCRIPT_INVALID_CODE && !previousInRun
+            ? kCost[previousKind][Chinese] - costIn(previousKind, Chinese)
+            : 0;
+        if (i % 256 == 0 && *std::min_element(cost.begin(), cost.end()) - mayBeLetOff + outOfPlace > limit)
             return limit + 1;
         char32_t c = units[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
@@ -465,7 +481,22 @@ float costOf(std::u16string_view units, std::string_view encoding, bool pending,
         kana = kana || kind == Hiragana || kind == Katakana || kind == HalfKana;
         hangul = hangul || kind == Hangul1 || kind == Hangul2;
         for (int language = 0; language < kLanguages; ++language)
-            cost[std::size_t(language)] += times * costIn(kind, language);
+            cost[std::size_t(language)] += times * kCost[kind][language];
+        UScriptCode script = USCRIPT_INVALID_CODE;
+        if (alphabeticRun(kind)) {
+            script = characters.back().script != USCRIPT_INVALID_CODE ? characters.back().script : scriptOf(c);
+            if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED)
+                script = USCRIPT_INVALID_CODE;
+        }
+        const bool inRun = script != USCRIPT_INVALID_CODE && script == previousScript;
+        if (inRun) {
+            inAlphabet(kind);
+            if (!previousInRun)
+                inAlphabet(previousKind);
+        }
+        previousScript = script;
+        previousKind = kind;
+        previousInRun = inRun;
     }
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& here = characters[i];

@@ -434,6 +434,8 @@ TEST(FileText, AMixedTextReadsAsEachOfItsPartsIsWritten)
         {"Big5", u"milk: 奶\nhand: 手\ncat: 貓"},
         {"Big5", u"tea\t茶\nbird\t鳥\nmilk\t奶"},
         {"GB18030", u"知效"},
+        // A Greek letter of GB2312's row 6 alone among Han is no word of an alphabet.
+        {"Big5", u"游朵"},
         {"UTF-8", homework + pinyin + words},
         {"windows-1252", u"La fête de l'école.\n¿Quién trae la merienda? ¡Gracias!"},
     };
