@@ -74,11 +74,6 @@ std::optional<std::u16string> converted(
     return units;
 }
 
-bool holds(const char* encoding, std::string_view bytes)
-{
-    return converted(encoding, bytes, false, Bad::Stop).has_value();
-}
-
 // The byte-order marks, the longer first where one begins another.
 struct Mark {
     std::string_view bytes;
@@ -137,9 +132,13 @@ const char* iso2022(std::string_view bytes)
         Designation{"\x1B$B", "ISO-2022-JP"}, Designation{"\x1B$@", "ISO-2022-JP"},
         Designation{"\x1B$(D", "ISO-2022-JP-2"}, // JIS X 0212, past plain ISO-2022-JP
     };
+    // Escapes with no character after them ("\x1B$B" alone) are no text in
+    // it: read so, the file would show nothing.
     for (const Designation& d : kDesignations)
-        if (bytes.find(d.escape) != std::string_view::npos)
-            return holds(d.encoding, bytes) ? d.encoding : nullptr;
+        if (bytes.find(d.escape) != std::string_view::npos) {
+            const auto units = converted(d.encoding, bytes, false, Bad::Stop);
+            return units && !units->empty() ? d.encoding : nullptr;
+        }
     return nullptr;
 }
 
@@ -173,7 +172,9 @@ enum Kind : std::uint8_t {
     Jamo,
     LatinLetter,
     Letter,
+    LetterBeyond,
     RareLetter,
+    Bopomofo,
     Latin1Sign,
     Punctuation,
     Symbol,
@@ -190,7 +191,12 @@ enum Language { Chinese, Japanese, Korean, Alphabetic, kLanguages };
 // about -log2 of how often the language's texts hold one. A reading costs
 // what its characters cost in the language it reads best in; an encoding's
 // reading of another's bytes gives rarer characters, or more of them, or
-// characters no text holds.
+// characters no text holds. A school's text mixes scripts (English homework
+// with Chinese words, pinyin beside its characters, a word list of "water -
+// 水"): the letters of an alphabet in a Chinese, Japanese or Korean text cost
+// what they cost in a text of their alphabet (alphabeticRun), so each run of
+// the text is weighed in its own script and a mixed text costs what its parts
+// cost.
 constexpr float kCost[kKinds][kLanguages] = {
     // Chinese, Japanese, Korean, alphabetic
     {16, 16, 16, 16}, // None (not a kind a character is given)
@@ -213,7 +219,9 @@ constexpr float kCost[kKinds][kLanguages] = {
     {19, 19, 14, 19}, // Jamo
     {14, 14, 14, 7}, // LatinLetter
     {15, 15, 15, 4.5}, // Letter
+    {15, 15, 15, 7}, // LetterBeyond: Cyrillic's past Russian's (Џ, љ, Є), as an accented Latin letter
     {16, 16, 16, 13}, // RareLetter
+    {14, 18, 18, 19}, // Bopomofo: Taiwan's phonetic signs, seldom beside anything but Chinese
     {12, 12, 12, 11}, // Latin1Sign
     {8, 8, 8, 9}, // Punctuation
     {10, 10, 10, 11}, // Symbol
@@ -243,6 +251,20 @@ constexpr float kPendingCharacter = 6;
 // text, mostly another encoding's Han read as Han.
 constexpr float kNoKana = 8;
 constexpr float kNoHangul = 8;
+
+// The kinds written in an alphabet, which cost the same in any text.
+constexpr bool alphabeticRun(Kind kind)
+{
+    return kind == AsciiLetter || kind == LatinLetter || kind == Letter || kind == LetterBeyond
+        || kind == RareLetter;
+}
+
+// kCost of a letter in a run of its alphabet's letters (costOf).
+constexpr float costIn(Kind kind, int language)
+{
+    const float own = kCost[kind][language];
+    return alphabeticRun(kind) ? std::min(own, kCost[kind][Alphabetic]) : own;
+}
 
 bool isHan(char32_t c)
 {
@@ -334,11 +356,18 @@ Kind kindOf(char32_t c)
                                                                                               : CjkSign;
     if ((c >= 0x3130 && c <= 0x318F) || (c >= 0x1100 && c <= 0x11FF))
         return Jamo;
+    if ((c >= 0x3100 && c <= 0x312F) || (c >= 0x31A0 && c <= 0x31BF))
+        return Bopomofo;
     // What joins an emoji's parts or chooses its form.
     if (c == 0x200D || c == 0xFE0F || c == 0xFE0E || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF))
         return Joiner;
     if (c <= 0x9F || c == 0xFFFD)
         return Invalid;
+    // Spanish's opening marks and the guillemets are the punctuation of a
+    // western text, no rarer than its commas: a reading in the central
+    // European code page has letters there ("żQuién", "ĄGracias").
+    if (c == 0xA1 || c == 0xBF || c == 0xAB || c == 0xBB)
+        return Punctuation;
     if (c <= 0xBF || c == 0xD7 || c == 0xF7)
         return Latin1Sign;
     if (c >= 0x2010 && c <= 0x205E) // dashes, quotes, •, …, ‰, ※
@@ -355,6 +384,8 @@ Kind kindOf(char32_t c)
     if (u_isalpha(UChar32(c))) {
         if (c <= 0x24F || (c >= 0x1E00 && c <= 0x1EFF))
             return commonLetter(c) ? LatinLetter : RareLetter;
+        if (c >= 0x400 && c <= 0x45F && c != 0x401 && c != 0x451 && (c < 0x410 || c > 0x44F))
+            return LetterBeyond;
         return commonLetter(c) ? Letter : RareLetter;
     }
     if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK)
@@ -375,13 +406,32 @@ UScriptCode scriptOf(char32_t c)
     return U_FAILURE(status) ? USCRIPT_INVALID_CODE : script;
 }
 
+// The languages a text in `encoding` may be in: each East Asian code page is
+// written in its own language (and an alphabet), Unicode and the rest in any.
+// GB2312's rows are JIS X 0208's and KS X 1001's too, row for row (kana in
+// its rows 4 and 5, Han from row 16): one's bytes read in another as its
+// everyday Han and kana, which in the other's language would cost as little
+// as the text's own ("milk - 奶" as EUC-JP's kanji, Big5's "手" as
+// GB18030's "も").
+std::array<bool, kLanguages> languagesOf(std::string_view encoding)
+{
+    if (encoding == "GB18030" || encoding == "Big5" || encoding.starts_with("ISO-2022-CN"))
+        return {true, false, false, true};
+    if (encoding == "EUC-JP" || encoding == "Shift_JIS" || encoding.starts_with("ISO-2022-JP"))
+        return {false, true, false, true};
+    if (encoding == "EUC-KR" || encoding == "ISO-2022-KR")
+        return {false, false, true, true};
+    return {true, true, true, true};
+}
+
 // What the characters `units` of one reading cost, in the language they read
 // best in (kCost, in bits), with their letters out of place, and bytes held
 // back at the end for a character they begin. A bad character of a reading in
 // units of `unitBytes` stands for that many bytes, and costs for each: 64 NULs
 // cost as much read as UTF-8, UTF-16 or UTF-32. A reading is given up once it
 // costs more than `limit`, another reading's whole cost: costs only grow.
-float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, float limit)
+// The languages weighed are those `encoding` is written in (languagesOf).
+float costOf(std::u16string_view units, std::string_view encoding, bool pending, std::size_t unitBytes, float limit)
 {
     struct Character {
         char32_t c;
@@ -391,12 +441,32 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
     // The characters' own costs first, the reading given up as soon as the
     // language it reads best in costs too much; then what stands out of place.
     std::array<float, kLanguages> cost{};
+    const std::array<bool, kLanguages> weighed = languagesOf(encoding);
+    for (int language = 0; language < kLanguages; ++language)
+        if (!weighed[std::size_t(language)])
+            cost[std::size_t(language)] = std::numeric_limits<float>::infinity();
     float outOfPlace = pending ? kPendingCharacter : 0;
     bool kana = false, hangul = false;
     std::vector<Character> characters;
     characters.reserve(units.size());
+    // A letter in a run of letters of its script (a word: "Homework", "mā")
+    // costs what it costs in a text of its alphabet; one alone among Han (a
+    // Greek letter of GB2312's row 6 that another code page's bytes read as)
+    // costs what the text's language has it cost.
+    const auto inAlphabet = [&cost](Kind kind) {
+        for (int language = 0; language < Alphabetic; ++language)
+            cost[std::size_t(language)] -= kCost[kind][language] - costIn(kind, language);
+    };
+    UScriptCode previousScript = USCRIPT_INVALID_CODE;
+    Kind previousKind = None;
+    bool previousInRun = false;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (i % 256 == 0 && *std::min_element(cost.begin(), cost.end()) + outOfPlace > limit)
+        // Less what the character before may yet be let off, when this one
+        // goes on its run.
+        const float mayBeLetOff = previousScript != USCRIPT_INVALID_CODE && !previousInRun
+            ? kCost[previousKind][Chinese] - costIn(previousKind, Chinese)
+            : 0;
+        if (i % 256 == 0 && *std::min_element(cost.begin(), cost.end()) - mayBeLetOff + outOfPlace > limit)
             return limit + 1;
         char32_t c = units[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
@@ -405,19 +475,40 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
         const Kind kind = kindOf(c);
         characters.push_back({c, kind,
             kind == AsciiLetter || kind == LatinLetter ? USCRIPT_LATIN
-                : kind == Letter                       ? scriptOf(c)
+                : kind == Letter || kind == LetterBeyond ? scriptOf(c)
                                                        : USCRIPT_INVALID_CODE});
         const float times = kind == Invalid ? float(unitBytes) : 1;
         kana = kana || kind == Hiragana || kind == Katakana || kind == HalfKana;
         hangul = hangul || kind == Hangul1 || kind == Hangul2;
         for (int language = 0; language < kLanguages; ++language)
             cost[std::size_t(language)] += times * kCost[kind][language];
+        UScriptCode script = USCRIPT_INVALID_CODE;
+        if (alphabeticRun(kind)) {
+            script = characters.back().script != USCRIPT_INVALID_CODE ? characters.back().script : scriptOf(c);
+            if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED)
+                script = USCRIPT_INVALID_CODE;
+        }
+        const bool inRun = script != USCRIPT_INVALID_CODE && script == previousScript;
+        if (inRun) {
+            inAlphabet(kind);
+            if (!previousInRun)
+                inAlphabet(previousKind);
+        }
+        previousScript = script;
+        previousKind = kind;
+        previousInRun = inRun;
     }
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& here = characters[i];
         const Character* before = i > 0 ? &characters[i - 1] : nullptr;
         const Character* after = i + 1 < characters.size() ? &characters[i + 1] : nullptr;
-        if (here.kind == LatinLetter || here.kind == Letter) {
+        if (here.kind == CombiningMark) {
+            // A mark sits on the letter before it: one after no letter is
+            // what another encoding's bytes read as (GB18030's 知 is UTF-8's
+            // Hebrew point "֪").
+            if (!before || !(alphabeticRun(before->kind) || isCjk(before->kind) || before->kind == CombiningMark))
+                outOfPlace += kLoneLetter;
+        } else if (here.kind == LatinLetter || here.kind == Letter || here.kind == LetterBeyond) {
             const auto sameScript = [&](const Character* n) {
                 return n && (n->script == here.script || n->kind == CombiningMark);
             };
@@ -425,12 +516,25 @@ float costOf(std::u16string_view units, bool pending, std::size_t unitBytes, flo
                 outOfPlace += kLoneLetter;
             if (before && before->script != USCRIPT_INVALID_CODE && before->script != here.script)
                 outOfPlace += kScriptChange;
-            if (here.kind == LatinLetter && before && before->kind == LatinLetter)
+            if ((here.kind == LatinLetter || here.kind == LetterBeyond) && before && before->kind == here.kind)
                 outOfPlace += kAccentAfterAccent;
             if (before && before->script == here.script && u_isupper(UChar32(here.c))
                 && u_islower(UChar32(before->c)))
                 outOfPlace += kCapitalInWord;
+            // A capital past ASCII before a capitalised word ("ĄGracias").
+            if (u_isupper(UChar32(here.c)) && here.c >= 0x80 && after && after->script == here.script
+                && u_isupper(UChar32(after->c)) && i + 2 < characters.size()
+                && u_islower(UChar32(characters[i + 2].c)))
+                outOfPlace += kCapitalInWord;
         } else if (isCjk(here.kind)) {
+            // Kana write a word's sounds or its endings, beside more kana or
+            // its kanji: one alone ("milk: イ") is another code page's
+            // character read as Japanese.
+            const auto kanaOrHan = [](const Character* n) {
+                return n && isCjk(n->kind) && n->kind != Hangul1 && n->kind != Hangul2;
+            };
+            if ((here.kind == Hiragana || here.kind == Katakana) && !kanaOrHan(before) && !kanaOrHan(after))
+                outOfPlace += kLoneLetter;
             outOfPlace += kCjkInLatinWord
                 * float((before && before->kind == AsciiLetter) + (after && after->kind == AsciiLetter));
         }
@@ -551,7 +655,7 @@ FileText::Encoding FileText::encodingOf(std::string_view bytes)
         if (!units || units->empty())
             continue;
         const float cost = prior
-            + readingcost::costOf(*units, pending > 0, unitBytes,
+            + readingcost::costOf(*units, name, pending > 0, unitBytes,
                 best ? best->first - prior : std::numeric_limits<float>::infinity());
         if (!best || cost < best->first)
             best.emplace(cost, name);

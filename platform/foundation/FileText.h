@@ -8,7 +8,9 @@
 // EUC-KR, Shift-JIS, EUC-JP, Windows' western code page, and what ICU's
 // charset detection names besides) and the reading that reads most like a
 // text is taken: how common its characters are in the language it would be
-// in, how many are invalid, controls or out of place (FileText.cpp).
+// in (of those its encoding is written in; the words of an alphabet in a
+// Chinese text, English or pinyin, weighed as an alphabet's), how many are
+// invalid, controls or out of place (FileText.cpp).
 // Only the bytes given are converted: a file is read up to its cap and its
 // text decoded from that.
 #include <cstddef>

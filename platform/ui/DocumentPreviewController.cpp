@@ -239,19 +239,18 @@ void DocumentPreviewController::loadText()
     loading_ = true;
     dispatchBackground([path = path_, weak = weak_from_this(), shown = awaitedAnswer()] {
         // One byte past the most shown tells whether the file goes on.
-        auto read = FileSystem::readFirst(path, kMaxTextBytes + 1);
-        RunLoop::main().post([weak, read = std::move(read), shown] {
+        const auto read = FileSystem::readFirst(path, kMaxTextBytes + 1);
+        // Decoded here too: telling the encoding weighs each reading of the
+        // bytes, milliseconds the main loop would not draw in.
+        const bool cut = read && read->size() > kMaxTextBytes;
+        std::string text = read ? shownText(cut ? read->substr(0, kMaxTextBytes) : *read, cut) : std::string();
+        RunLoop::main().post([weak, text = std::move(text), cut, shown] {
             auto self = std::static_pointer_cast<DocumentPreviewController>(weak.lock());
             if (!self)
                 return;
             self->loading_ = false;
-            if (!read) {
-                self->showNotice(kCannotPreview);
-                return;
-            }
-            const bool cut = read->size() > kMaxTextBytes;
-            std::string text = shownText(cut ? read->substr(0, kMaxTextBytes) : *read, cut);
-            // An empty file has nothing to show: a notice, not a blank page.
+            // An unreadable or empty file has nothing to show: a notice, not
+            // a blank page.
             if (text.empty())
                 self->showNotice(kCannotPreview);
             else

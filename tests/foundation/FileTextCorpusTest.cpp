@@ -99,28 +99,35 @@ TEST(FileTextCorpus, EveryTextOfSixCharactersOrMoreReadsBackInEachEncoding)
     const std::vector<CorpusFile> files = readCorpus();
     ASSERT_GE(files.size(), 400u) << testsupport::textCorpusDirectory();
     // Per encoding, per length: misread, of how many.
-    std::map<std::string, std::array<std::pair<int, int>, kLengthsFrom.size()>> table;
+    std::map<std::string, std::array<std::pair<int, int>, kLengthsFrom.size()>> table, byKind;
     for (const CorpusFile& file : files) {
         const std::string bytes
             = fileBytes(std::string(testsupport::textCorpusDirectory()) + "/" + file.name);
         const std::u16string read = FileText::decode(bytes, false);
         auto& cell = table[file.encoding][lengthColumn(file.length)];
+        auto& kindCell = byKind[file.kind][lengthColumn(file.length)];
         ++cell.second;
+        ++kindCell.second;
         if (utf8OfUnits(read) == file.text)
             continue;
         ++cell.first;
+        ++kindCell.first;
         if (file.length >= 6)
             ADD_FAILURE() << file.name << " (" << file.length << " characters) read as "
                           << FileText::encodingOf(bytes).name << ": " << utf8OfUnits(read).substr(0, 120);
     }
     std::ostringstream shown;
-    shown << "misread/files by length in characters\n" << std::string(14, ' ');
-    for (const char* name : kLengthNames)
-        shown << "\t" << name;
-    for (const auto& [encoding, row] : table) {
-        shown << "\n" << encoding << std::string(encoding.size() < 14 ? 14 - encoding.size() : 0, ' ');
-        for (const auto& [wrong, all] : row)
-            shown << "\t" << wrong << "/" << all;
+    for (const auto* rows : {&table, &byKind}) {
+        shown << "misread/files by " << (rows == &table ? "encoding" : "kind") << " and length in characters\n"
+              << std::string(18, ' ');
+        for (const char* name : kLengthNames)
+            shown << "\t" << name;
+        for (const auto& [name, row] : *rows) {
+            shown << "\n" << name << std::string(name.size() < 18 ? 18 - name.size() : 0, ' ');
+            for (const auto& [wrong, all] : row)
+                shown << "\t" << wrong << "/" << all;
+        }
+        shown << "\n";
     }
     std::cout << shown.str() << std::endl;
 }

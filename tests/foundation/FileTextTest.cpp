@@ -334,6 +334,10 @@ TEST(FileText, AnyBytesReadAsSomeText)
         EXPECT_FALSE(FileText::decode(bytes, false).empty()) << encoding;
     }
     EXPECT_GT(unopenable, 0) << "no file the detection names by the order of its letters";
+    // ISO-2022's escapes with no character after them, which read as ISO-2022
+    // are nothing at all.
+    for (const std::string escapes : {"\x1B$B", "\x1B$)C", "\x1B$B\x1B(B"})
+        EXPECT_FALSE(FileText::decode(escapes, false).empty()) << escapes.size();
 }
 
 // Each kind of text that read as another encoding's nonsense when rules each
@@ -396,5 +400,47 @@ TEST(FileText, EachKindThatReadAsAnotherEncodingReadsAsItsOwn)
     for (const auto& c : stray) {
         SCOPED_TRACE(utf8Of(c.text));
         EXPECT_EQ(utf8Of(FileText::decode(c.bytes, false)), utf8Of(c.text));
+    }
+}
+
+// A school's texts mix scripts: English homework with a few Chinese words and
+// full-width punctuation (which read as Big5's bopomofo and rare Han when the
+// whole text was weighed as English), pinyin beside its characters (EUC-JP's
+// box-drawing for its tone letters), a word list of an English word and its
+// character a line (UTF-8's rare letters, EUC-JP's kanji, GB18030's lone
+// kana, ISO-8859-5's Serbian and Ukrainian letters side by side), a Spanish line in the western code
+// page (the central European one's "żQuién"), two characters whose GB18030
+// bytes are UTF-8's Hebrew point and a Cyrillic letter.
+TEST(FileText, AMixedTextReadsAsEachOfItsPartsIsWritten)
+{
+    const std::u16string homework = u"Unit 3 Homework\n"
+                                    u"1. Read the new words on page 12 three times.\n"
+                                    u"2. Copy the words: apple, banana, orange. 英语作业\n"
+                                    u"3. Listen to the tape and repeat after it.\n"
+                                    u"Please check your child's homework and sign here.（家长签字：）\n";
+    const std::u16string pinyin = u"妈妈 mā ma\n爸爸 bà ba\n你好 nǐ hǎo\n老师 lǎo shī\n绿 lǜ";
+    const std::u16string words = u"water - 水\nmilk - 奶\nfire - 火\nbook - 书\nfish - 鱼\n";
+    const struct {
+        const char* encoding;
+        std::u16string text;
+    } cases[] = {
+        {"GBK", homework},
+        {"GB18030", homework},
+        {"GB18030", pinyin},
+        {"GB18030", u"妈妈 mā ma"},
+        {"GB18030", words},
+        {"GBK", u"milk - 奶\ncat - 猫"},
+        {"GB18030", u"milk\t奶\npen\t笔"},
+        {"Big5", u"milk: 奶\nhand: 手\ncat: 貓"},
+        {"Big5", u"tea\t茶\nbird\t鳥\nmilk\t奶"},
+        {"GB18030", u"知效"},
+        // A Greek letter of GB2312's row 6 alone among Han is no word of an alphabet.
+        {"Big5", u"游朵"},
+        {"UTF-8", homework + pinyin + words},
+        {"windows-1252", u"La fête de l'école.\n¿Quién trae la merienda? ¡Gracias!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8Of(c.text) + " in " + c.encoding);
+        EXPECT_EQ(utf8Of(FileText::decode(written(c.encoding, c.text), false)), utf8Of(c.text));
     }
 }

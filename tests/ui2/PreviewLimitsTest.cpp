@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
 #include <fcntl.h>
@@ -35,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -445,6 +447,54 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
                                                           : "preview-text-gb18030.png";
             EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / shot).string(), 2));
         }
+    }
+}
+
+// A school's mixed texts show as written: English homework with Chinese words
+// and full-width punctuation in GBK (once Big5's "ㄗ模酗趼ㄩ"), pinyin beside
+// its characters in GB18030 (once EUC-JP's "第第 m─ ma"), a word list of a
+// character a line. The text is read and decoded on a worker: the preview is
+// loading until it is done, then shows it.
+TEST_F(PreviewLimitsTest, AMixedTextIsDecodedOnAWorkerAndShowsAsWritten)
+{
+    const auto written = [](const char* encoding, std::u16string_view text) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* converter = ucnv_open(encoding, &status);
+        std::string bytes(text.size() * 4 + 4, '\0');
+        const int32_t length = ucnv_fromUChars(
+            converter, bytes.data(), int32_t(bytes.size()), text.data(), int32_t(text.size()), &status);
+        ucnv_close(converter);
+        EXPECT_TRUE(U_SUCCESS(status)) << encoding;
+        bytes.resize(std::size_t(std::max(length, 0)));
+        return bytes;
+    };
+    std::u16string homework;
+    for (int unit = 1; unit <= 4; ++unit)
+        homework += u"Unit " + Utf16::toUtf16(std::to_string(unit))
+            + u" Homework 英语作业\n1. Read the new words three times.\n2. Copy the words: apple, banana, "
+              u"orange.\nPlease check your child's homework and sign here.（家长签字：）\n";
+    const struct {
+        const char* name;
+        const char* encoding;
+        std::u16string text;
+    } cases[] = {
+        {"英语作业.txt", "GBK", homework},
+        {"拼音.txt", "GB18030", u"妈妈 mā ma\n爸爸 bà ba\n你好 nǐ hǎo\n老师 lǎo shī\n绿 lǜ"},
+        {"单词.txt", "GB18030", u"milk - 奶\ncat - 猫"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FileSystem::writeAtomically(downloaded(c.name), written(c.encoding, c.text)));
+        auto preview = std::make_shared<DocumentPreviewController>(downloaded(c.name));
+        window = UiDriver::showInWindow(preview);
+        // Nothing is read or decoded on the main loop: until the worker's
+        // answer comes back, the preview is loading and shows no text.
+        EXPECT_TRUE(preview->isLoading());
+        EXPECT_EQ(shownText(), "");
+        ASSERT_TRUE(MainLoopWait::until("the text shown", [&] { return !preview->isLoading(); }));
+        UiDriver(window).layout();
+        EXPECT_EQ(shownText(), Utf16::fromUtf16(c.text));
+        EXPECT_FALSE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview));
     }
 }
 

@@ -70,6 +70,9 @@ EMOJI = ["😀", "👍", "🎉", "❤️", "🌸", "📚", "✏️", "👨‍�
 # Big5 PC writes; made once with ICU's Hans-Hant transform.
 SIMPLIFIED = "万与业两严个丽举乐习乡书于们会伟体兰关册军冯况凉刘刚办动单卢厅参发叶号后吕听吴国图场坚墙复孙学实对将师带并开张强当总戏户扫护报换数时晓术杨杰极梦检楼气汤浇测涛温灯点环现礼祎积签红约级练组织经给继绩续绳绿罗艳节苏范蒋见觉认议记讲许证诉试诗诚语说请诺读课谢谭账贴费贺贾赟赵车轩转辉过运这进远适邓邹郑钟钱长门闫间阅阳陆陈静韦韩页顾预饭馆马验鸟鹏黄龙龚"
 TRADITIONAL = "萬與業兩嚴個麗舉樂習鄉書於們會偉體蘭關冊軍馮況涼劉剛辦動單盧廳參發葉號後呂聽吳國圖場堅牆復孫學實對將師帶並開張強當總戲戶掃護報換數時曉術楊傑極夢檢樓氣湯澆測濤溫燈點環現禮禕積簽紅約級練組織經給繼績續繩綠羅艷節蘇範蔣見覺認議記講許證訴試詩誠語說請諾讀課謝譚賬貼費賀賈贇趙車軒轉輝過運這進遠適鄧鄒鄭鐘錢長門閆間閱陽陸陳靜韋韓頁顧預飯館馬驗鳥鵬黃龍龔"
+# And those of the words of the mixed kinds below.
+SIMPLIFIED += "妈爷猫鱼苹树写词绩听读默诵尔兰纳汉艾伦"
+TRADITIONAL += "媽爺貓魚蘋樹寫詞績聽讀默誦爾蘭納漢艾倫"
 TO_TRADITIONAL = str.maketrans(SIMPLIFIED, TRADITIONAL)
 
 
@@ -172,6 +175,155 @@ def texts(rng):
     return out
 
 
+# What a school writes besides Chinese alone: English homework with Chinese
+# words and full-width punctuation, pinyin with its characters or alone, word
+# lists of an English word and its character a line, names with Latin
+# initials or English names, chat with emoji, tables of digits.
+ENGLISH_LINES = [
+    "Unit {n} Homework", "Read the new words on page {p} three times.",
+    "Copy the words: apple, banana, orange, pear.", "Listen to the tape and repeat after it.",
+    "Please check your child's homework and sign here.", "Don't forget to bring your English book tomorrow.",
+    "Recite the dialogue in Lesson {n} and act it out with your partner.",
+    "Finish Exercise {n} in the workbook (page {p}).", "Write five sentences about your family.",
+    "Spelling test on {weekday}: words from Unit {n}.", "Good job, everyone! Keep it up.",
+    "Make a card for Mother's Day and bring it to class.",
+]
+WEEKDAYS_EN = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday"]
+CHINESE_BITS = [
+    "（家长签字：______）", "英语作业", "【听写】", "注意：", "请家长签字。", "背诵课文", "默写单词",
+    "（明天交）", "家长签字：", "【预习】", "单词表", "第{n}单元", "提醒：请带好英语书！",
+]
+PINYIN = [
+    ("妈妈", "mā ma"), ("爸爸", "bà ba"), ("你好", "nǐ hǎo"), ("老师", "lǎo shī"), ("学生", "xué sheng"),
+    ("朋友", "péng you"), ("水", "shuǐ"), ("火", "huǒ"), ("山", "shān"), ("大", "dà"), ("小", "xiǎo"),
+    ("上", "shàng"), ("下", "xià"), ("月亮", "yuè liang"), ("太阳", "tài yáng"), ("花", "huā"),
+    ("草", "cǎo"), ("鱼", "yú"), ("鸟", "niǎo"), ("书", "shū"), ("笔", "bǐ"), ("天", "tiān"),
+    ("地", "dì"), ("人", "rén"), ("口", "kǒu"), ("手", "shǒu"), ("米", "mǐ"), ("田", "tián"),
+    ("女", "nǚ"), ("绿", "lǜ"), ("爷爷", "yé ye"), ("春天", "chūn tiān"), ("学校", "xué xiào"),
+]
+WORD_PAIRS = [
+    ("water", "水"), ("milk", "奶"), ("fire", "火"), ("moon", "月"), ("book", "书"), ("pen", "笔"),
+    ("cat", "猫"), ("dog", "狗"), ("fish", "鱼"), ("bird", "鸟"), ("tree", "树"), ("big", "大"),
+    ("small", "小"), ("red", "红"), ("one", "一"), ("two", "二"), ("three", "三"), ("rice", "米"),
+    ("tea", "茶"), ("egg", "蛋"), ("apple", "苹果"), ("school", "学校"), ("teacher", "老师"),
+    ("mother", "妈妈"), ("father", "爸爸"), ("sun", "太阳"), ("hand", "手"), ("mouth", "口"),
+]
+ENGLISH_NAMES = ["Amy", "Tom", "Lucy", "Jack", "Lily", "Mike", "Kevin", "Linda", "Peter", "Helen"]
+PINYIN_SURNAMES = {"李": "Li", "王": "Wang", "张": "Zhang", "刘": "Liu", "陈": "Chen", "杨": "Yang",
+                   "黄": "Huang", "赵": "Zhao", "周": "Zhou", "吴": "Wu"}
+
+
+def english_homework(rng, length):
+    lines = []
+    number = 0
+    while sum(len(line) + 1 for line in lines) < length:
+        line = rng.choice(ENGLISH_LINES).format(n=rng.randint(1, 12), p=rng.randint(3, 90),
+                                                weekday=rng.choice(WEEKDAYS_EN))
+        if rng.random() < 0.5:
+            number += 1
+            line = str(number) + ". " + line
+        if rng.random() < 0.35:
+            bit = rng.choice(CHINESE_BITS).format(n=rng.randint(1, 12))
+            line = bit + line if rng.random() < 0.5 else line + " " + bit
+        lines.append(line)
+    lines.append(rng.choice(["家长签字：", "（家长签字：）", "English teacher", "英语老师"]))
+    return "\n".join(lines)
+
+
+def pinyin_with_characters(rng, count):
+    pairs = [rng.choice(PINYIN) for _ in range(count)]
+    form = rng.choice(["{c} {p}", "{p} {c}", "{c}（{p}）", "{c}({p})"])
+    separator = rng.choice(["\n", "  ", "\r\n", "，"])
+    return separator.join(form.format(c=c, p=p) for c, p in pairs)
+
+
+def pinyin_alone(rng, count):
+    return rng.choice([" ", "  ", "\n"]).join(rng.choice(PINYIN)[1] for _ in range(count))
+
+
+def english_word_list(rng, count):
+    separator = rng.choice([" - ", " – ", ": ", "\t", " ", "—"])
+    heading = rng.choice(["", "Words\n", "Unit 2 单词\n", "单词表\n"])
+    return heading + "\n".join(e + separator + c for e, c in rng.sample(WORD_PAIRS, count))
+
+
+def latin_names(rng, count):
+    lines = []
+    for number in range(count):
+        surname = rng.choice(list(PINYIN_SURNAMES))
+        chinese = surname + rng.choice(GIVEN)
+        lines.append(rng.choice([
+            "{n}. {e} {s} {c}", "{c} ({e})", "{c} {i}.", "{g}组：{c}", "{e} {c}",
+        ]).format(n=number + 1, e=rng.choice(ENGLISH_NAMES), s=PINYIN_SURNAMES[surname], c=chinese,
+                  i=PINYIN_SURNAMES[surname][0], g="ABCD"[number % 4]))
+    return "\n".join(lines)
+
+
+def emoji_chat(rng, count):
+    return "\n".join(rng.choice(["好的", "收到", "谢谢老师", "明天见", "辛苦了", "孩子到家了"])
+                     + "".join(rng.choice(EMOJI) for _ in range(rng.randint(1, 3))) for _ in range(count))
+
+
+def digit_table(rng, rows, separator):
+    heading = rng.choice(["", "学号" + separator + "成绩\r\n", "序号" + separator + "语文" + separator + "数学\r\n"])
+    columns = 2 if "成绩" in heading else 3
+    return heading + "".join(separator.join([str(row + 1)] + [str(rng.randint(50, 100)) for _ in range(columns - 1)])
+                             + "\r\n" for row in range(rows))
+
+
+def mixed_texts(rng):
+    """The mixed kinds, appended after texts()' so those stay as they were."""
+    out = []
+    for length in [60, 150, 400, 1000, 2500, 5000]:
+        out.append(("english-homework", english_homework(rng, length)))
+    for count in [2, 4, 8, 16, 40, 120]:
+        out.append(("pinyin", pinyin_with_characters(rng, count)))
+    for count in [3, 10, 40]:
+        out.append(("pinyin-alone", pinyin_alone(rng, count)))
+    for count in [3, 6, 12, 25]:
+        out.append(("word-list", english_word_list(rng, count)))
+    for count in [3, 8, 20]:
+        out.append(("latin-names", latin_names(rng, count)))
+    for count in [2, 6]:
+        out.append(("emoji", emoji_chat(rng, count)))
+    for rows in [4, 12, 40]:
+        out.append(("digits", digit_table(rng, rows, rng.choice([",", "\t", " "]))))
+    common = "".join(sorted(set("".join(WORDS) + "".join(c for c, _ in PINYIN) + "知效")))
+    for _ in range(10):
+        out.append(("pair", rng.choice(common) + rng.choice(common)))
+    # One character a line, two or three lines.
+    single = [(e, c) for e, c in WORD_PAIRS if len(c) == 1]
+    for count in [2, 2, 3]:
+        separator = rng.choice([" - ", ": ", "\t"])
+        out.append(("word-list", "\n".join(e + separator + c for e, c in rng.sample(single, count))))
+    return out
+
+
+# Texts written in an alphabet, in the western code page or Unicode.
+WESTERN_LINES = [
+    "Réunion des parents d'élèves le {day} à {hour} h, salle {room}.", "La fête de l'école aura lieu en juin.",
+    "Merci de signer le cahier de liaison.", "Les élèves apportent leur goûter « maison ».",
+    "Der Elternabend findet am {day_de} um {hour} Uhr statt.", "Bitte bringen Sie Ihr Kind pünktlich zur Schule.",
+    "Schöne Grüße an alle Schüler und Lehrer.", "Dear parents, the school trip costs €{price} per child.",
+    "Please return the form by Friday – thank you!", "“Reading is fun,” said Ms. Brown… See you next week.",
+    "La reunión de padres será el {day_es} a las {hour}.", "¿Quién trae la merienda? ¡Gracias!",
+]
+
+
+def western_text(rng, length):
+    lines = []
+    while sum(len(line) + 1 for line in lines) < length:
+        lines.append(rng.choice(WESTERN_LINES).format(
+            day=rng.choice(["lundi", "mardi", "jeudi"]), hour=rng.randint(8, 18), room=rng.randint(1, 30),
+            day_de=rng.choice(["Montag", "Dienstag", "Donnerstag"]), price=rng.randint(5, 40),
+            day_es=rng.choice(["lunes", "martes", "jueves"])))
+    return "\n".join(lines)
+
+
+def western_texts(rng):
+    return [("western", western_text(rng, length)) for length in [40, 120, 400, 1500]]
+
+
 ENCODINGS = [
     # label, Python's codec, mark, whether the text is written in traditional characters
     ("GB18030", "gb18030", b"", False),
@@ -184,7 +336,15 @@ ENCODINGS = [
     ("UTF-16BE", "utf-16-be", b"", False),
     ("UTF-16LE-mark", "utf-16-le", b"\xff\xfe", False),
     ("UTF-16BE-mark", "utf-16-be", b"\xfe\xff", False),
+    ("UTF-8-traditional", "utf-8", b"", True),
+    ("windows-1252", "cp1252", b"", False),
 ]
+# The encodings each family of kinds is written in: Chinese and the mixed
+# kinds in the Chinese ones and Unicode, the western kinds in the western
+# code page and Unicode.
+WESTERN = {"windows-1252", "UTF-8", "UTF-8-mark", "UTF-16LE-mark"}
+# Pinyin's tone letters are in no Big5 PC's code page.
+NO_PINYIN = {"Big5"}
 
 
 def encodable(text, codec):
@@ -205,7 +365,12 @@ def main():
     manifest = []
     for label, codec, mark, traditional in ENCODINGS:
         rng = random.Random("corpus-" + label)
-        for number, (kind, text) in enumerate(texts(rng)):
+        kinds = [] if label == "windows-1252" else texts(rng) + mixed_texts(rng)
+        if label in WESTERN:
+            kinds += western_texts(rng)
+        for number, (kind, text) in enumerate(kinds):
+            if label in NO_PINYIN and kind.startswith("pinyin"):
+                continue
             if traditional:
                 text = text.translate(TO_TRADITIONAL)
             # What the code page has no character for is left out of it, as
@@ -214,6 +379,10 @@ def main():
                 text = "".join(c for c in text if encodable(c, codec))
             data = text.encode(codec)
             expected = text
+            if label == "UTF-8-bad" and all(ord(c) < 0x80 for c in text):
+                # Stray bytes in ASCII alone are the western code page's
+                # characters: no UTF-8 is there to tell.
+                continue
             if label == "UTF-8-bad":
                 # 1 to 3 stray bytes between characters: each reads as U+FFFD.
                 chars = list(text)
