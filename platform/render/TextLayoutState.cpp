@@ -510,6 +510,46 @@ void keepBreaksOfTheWholeText(
     }
 }
 
+// Whether `c` may join the character before it into one (a mark, a joiner,
+// a skin tone, a tag, a half-width sound mark): only where one follows can a
+// break between words fall inside a character.
+bool joinsTheCharacterBefore(gunichar c)
+{
+    return g_unichar_ismark(c) || c == 0x200C || c == 0x200D || c == 0xFF9E || c == 0xFF9F
+        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Pango takes a break between words inside a character where the two rules
+// differ: after a blank before a mark or a joiner (" \u200D", " \u0301"), which
+// the character's rule keeps with the blank. When nothing fits on a line pango
+// goes back to such a break and, the stretch there too wide, searches it again
+// for a break between characters: in a stretch of that one character it finds
+// none and asserts, ending the program (a line narrower than a blank; with the
+// project's face, whose marks draw as boxes, any line). Each such break is
+// taken away beforehand; the breaks of the text are otherwise pango's.
+void keepCharactersWhole(const TextLayoutState& state, PangoAttrList* list)
+{
+    const std::string& utf8 = state.utf8;
+    bool joins = false;
+    for (std::size_t at = 0; at < utf8.size() && !joins; ++at)
+        if ((unsigned char)utf8[at] >= 0xC0)
+            joins = joinsTheCharacterBefore(charAt(utf8, int(at)));
+    if (!joins)
+        return;
+    const long characters = g_utf8_strlen(utf8.data(), long(utf8.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(characters) + 1);
+    pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+        int(attrs.size()));
+    int previous = 0;
+    int at = 0;
+    for (std::size_t c = 1; c < std::size_t(characters); ++c) {
+        at = nextChar(utf8, at);
+        if (attrs[c].is_line_break && !attrs[c].is_char_break)
+            addAttribute(list, pango_attr_allow_breaks_new(FALSE), previous, nextChar(utf8, at));
+        previous = at;
+    }
+}
+
 // Whether the line holding the byte before `end` ends at `end`, but for line
 // ends of the text.
 bool endsItsLine(const TextLayoutState& state, int end)
@@ -630,6 +670,8 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     const bool wrapsWords = wraps && mode != ParagraphStyle::LineBreak::CharWrap;
     if (wrapsWords && options.direction != PANGO_DIRECTION_NEUTRAL)
         keepBreaksOfTheWholeText(text, range, *state, list);
+    if (wrapsWords)
+        keepCharactersWhole(*state, list);
     const std::vector<int> cutLineStarts
         = wrapsWords ? keepRunsAtTheirCuts(text, range, *state, options, list) : std::vector<int>{};
     // A piece that starts inside a run without breaks: pango, not seeing the
