@@ -510,43 +510,38 @@ void keepBreaksOfTheWholeText(
     }
 }
 
-// Whether `c` may join the character before it into one (a mark, a joiner,
-// a skin tone, a tag, a half-width sound mark): only where one follows can a
-// break between words fall inside a character.
-bool joinsTheCharacterBefore(gunichar c)
-{
-    return g_unichar_ismark(c) || c == 0x200C || c == 0x200D || c == 0xFF9E || c == 0xFF9F
-        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
-}
-
-// Pango takes a break between words inside a character where the two rules
-// differ: after a blank before a mark or a joiner (" \u200D", " \u0301"), which
-// the character's rule keeps with the blank. When nothing fits on a line pango
-// goes back to such a break and, the stretch there too wide, searches it again
-// for a break between characters: in a stretch of that one character it finds
-// none and asserts, ending the program (a line narrower than a blank; with the
-// project's face, whose marks draw as boxes, any line). Each such break is
-// taken away beforehand; the breaks of the text are otherwise pango's.
+// Pango takes a break between words inside a character where its two rules
+// differ (UnbrokenRuns::mayJoin: after a blank before a mark or a joiner),
+// and at a line too narrow for that character asserts, ending the program.
+// Each such break is taken away beforehand, as the pieces' breaks take it
+// away (UnbrokenRuns::breaks); a text without such a pair reaches pango as before.
 void keepCharactersWhole(const TextLayoutState& state, PangoAttrList* list)
 {
     const std::string& utf8 = state.utf8;
     bool joins = false;
-    for (std::size_t at = 0; at < utf8.size() && !joins; ++at)
-        if ((unsigned char)utf8[at] >= 0xC0)
-            joins = joinsTheCharacterBefore(charAt(utf8, int(at)));
+    gunichar before = 0;
+    for (const char* at = utf8.c_str(); at < utf8.c_str() + utf8.size() && !joins; at = g_utf8_next_char(at)) {
+        const gunichar here = g_utf8_get_char(at);
+        joins = before && UnbrokenRuns::mayJoin(before, here);
+        before = here;
+    }
     if (!joins)
         return;
     const long characters = g_utf8_strlen(utf8.data(), long(utf8.size()));
     std::vector<PangoLogAttr> attrs(std::size_t(characters) + 1);
     pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
         int(attrs.size()));
-    int previous = 0;
-    int at = 0;
-    for (std::size_t c = 1; c < std::size_t(characters); ++c) {
-        at = nextChar(utf8, at);
-        if (attrs[c].is_line_break && !attrs[c].is_char_break)
-            addAttribute(list, pango_attr_allow_breaks_new(FALSE), previous, nextChar(utf8, at));
-        previous = at;
+    const std::vector<int> taken = UnbrokenRuns::keepCharactersWhole(utf8, attrs.data(), attrs.size());
+    const char* const text = utf8.c_str();
+    const char* previous = text;
+    const char* at = text;
+    int c = 0;
+    for (const int breakAt : taken) {
+        for (; c < breakAt; ++c) {
+            previous = at;
+            at = g_utf8_next_char(at);
+        }
+        addAttribute(list, pango_attr_allow_breaks_new(FALSE), int(previous - text), int(g_utf8_next_char(at) - text));
     }
 }
 
