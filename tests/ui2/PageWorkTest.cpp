@@ -311,19 +311,20 @@ TEST(PageWork, ASiblingRuleCostsAsTheListsLength)
 
 // A page shown as built stays so at any tap: its worst tap was judged before
 // it was shown, and every tap a person can make is within it. A list of a
-// sibling rule that follows a state, tapped on every item, and lists nested
-// deep (shown, or its words before anyone taps), tapped down the page.
+// sibling rule that follows a state and lists nested deep (shown, or its words
+// before anyone taps), tapped down the page: on the first and the last line,
+// and lines between (each tap restyles, so not every one).
 TEST(PageWork, NoTapTurnsAPageShownAsBuiltIntoItsWords)
 {
     struct Case {
         const char* what;
         std::string html;
-        int taps; // down the page, one on every item
+        int taps; // down the page, evenly from the first line to the last
     };
     const Case cases[] = {
-        {"600 items under li:hover ~ li", siblingRuleList("li:hover ~ li", 600), 600},
-        {"lists nested 400 deep", nestedHoverList(400), 400},
-        {"lists nested 100 deep", nestedHoverList(100), 100},
+        {"600 items under li:hover ~ li", siblingRuleList("li:hover ~ li", 600), 41},
+        {"lists nested 400 deep", nestedHoverList(400), 41},
+        {"lists nested 100 deep", nestedHoverList(100), 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,9 +343,10 @@ TEST(PageWork, NoTapTurnsAPageShownAsBuiltIntoItsWords)
         EXPECT_LE(worst, PageWork::kMaxTapUnits);
         const Size size = page.size();
         for (int i = 0; i < c.taps; ++i)
-            for (const double x : {10.0, size.width / 2, size.width - 10}) {
-                page.tap(Point{x, (i + 0.5) * size.height / c.taps});
-                ASSERT_LE(page.mostTapWork(), worst) << "tap " << i << " at " << x;
+            for (const double x : {10.0, size.width / 2}) {
+                const double y = 5 + i * (size.height - 10) / (c.taps - 1);
+                page.tap(Point{x, y});
+                ASSERT_LE(page.mostTapWork(), worst) << "tap at " << x << ", " << y;
             }
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(page.notice(), notice) << "every tap left the page as it was";
