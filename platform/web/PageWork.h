@@ -9,7 +9,8 @@
 // nested, so the work multiplies level by level) with the floats its lines are
 // fitted around, every question of where a child stands among its siblings
 // (:nth-child and its kin, "+" and "~": a look-up, PageWork.cpp keeps the
-// children's places; building them, a unit a child), every element a tap's
+// children's places, and for "a ~ b" the first child that matches a; building
+// them, a unit a child), every element a tap's
 // changes of state look at again, every element drawn.
 // Over kMaxUnits the rest of the step is skipped and the page is shown as its
 // words (HtmlPage), under the notice that it is too much. The units decide:
@@ -42,7 +43,7 @@ public:
     // bound is only a backstop.
     static constexpr long kMaxTapUnits = kMaxUnits / 5;
     // The renderer's own backstop (PageRenderer::kMaxSeconds): the page built
-    // here is one the renderer built, laid out, drew and tapped within it.
+    // here is one the renderer built, judged, laid out and drew within it.
     static constexpr double kMaxSeconds = 10;
 
     enum class Over { No, Units, Time, Abandoned };
