@@ -223,9 +223,9 @@ void BM_PageBackgroundShrunk(benchmark::State& state)
 BENCHMARK(BM_PageBackgroundShrunk)->Args({16, 1})->Args({16, 4})->Args({16, 8})->Args({16, 16})->Args({4000, 1})->Args({4000, 100})->Unit(benchmark::kMillisecond);
 
 // A tap on a 15 KB page of hover and active rules, on a span at its foot, as
-// the program taps it (the engine's page, not yet its words): the tap ends at
-// its units. The renderer finds the same and shows such a page
-// as its words before anyone taps it.
+// the program taps it (the engine's page, not yet its words): the tap ends
+// within a page's units, its backstop. The renderer judges such a page's worst
+// tap over a tap's units and shows it as its words before anyone taps it.
 void BM_PageTapOfHoverRules(benchmark::State& state)
 {
     const std::string html = testsupport::hoverRulesPage(int(state.range(0)), int(state.range(1)));
@@ -235,8 +235,11 @@ void BM_PageTapOfHoverRules(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(page.tap(onASpan));
     RunLoop::main().discardPending();
+    HtmlPage judged(html, "", {});
+    judged.judgeTaps();
     state.counters["KB"] = double(html.size()) / 1024;
     state.counters["tap_units"] = double(page.mostTapWork());
+    state.counters["worst_tap_units"] = double(judged.worstTapWork());
     state.counters["page_units"] = double(page.mostWork());
     state.counters["peak_MB"] = peakMegabytes();
 }

@@ -510,6 +510,41 @@ void keepBreaksOfTheWholeText(
     }
 }
 
+// Pango takes a break between words inside a character where its two rules
+// differ (UnbrokenRuns::mayJoin: after a blank before a mark or a joiner),
+// and at a line too narrow for that character asserts, ending the program.
+// Each such break is taken away beforehand, as the pieces' breaks take it
+// away (UnbrokenRuns::breaks); a text without such a pair reaches pango as before.
+void keepCharactersWhole(const TextLayoutState& state, PangoAttrList* list)
+{
+    const std::string& utf8 = state.utf8;
+    bool joins = false;
+    gunichar before = 0;
+    for (const char* at = utf8.c_str(); at < utf8.c_str() + utf8.size() && !joins; at = g_utf8_next_char(at)) {
+        const gunichar here = g_utf8_get_char(at);
+        joins = before && UnbrokenRuns::mayJoin(before, here);
+        before = here;
+    }
+    if (!joins)
+        return;
+    const long characters = g_utf8_strlen(utf8.data(), long(utf8.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(characters) + 1);
+    pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+        int(attrs.size()));
+    const std::vector<int> taken = UnbrokenRuns::keepCharactersWhole(utf8, attrs.data(), attrs.size());
+    const char* const text = utf8.c_str();
+    const char* previous = text;
+    const char* at = text;
+    int c = 0;
+    for (const int breakAt : taken) {
+        for (; c < breakAt; ++c) {
+            previous = at;
+            at = g_utf8_next_char(at);
+        }
+        addAttribute(list, pango_attr_allow_breaks_new(FALSE), int(previous - text), int(g_utf8_next_char(at) - text));
+    }
+}
+
 // Whether the line holding the byte before `end` ends at `end`, but for line
 // ends of the text.
 bool endsItsLine(const TextLayoutState& state, int end)
@@ -630,6 +665,8 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     const bool wrapsWords = wraps && mode != ParagraphStyle::LineBreak::CharWrap;
     if (wrapsWords && options.direction != PANGO_DIRECTION_NEUTRAL)
         keepBreaksOfTheWholeText(text, range, *state, list);
+    if (wrapsWords)
+        keepCharactersWhole(*state, list);
     const std::vector<int> cutLineStarts
         = wrapsWords ? keepRunsAtTheirCuts(text, range, *state, options, list) : std::vector<int>{};
     // A piece that starts inside a run without breaks: pango, not seeing the

@@ -155,11 +155,42 @@ std::vector<PangoLogAttr> UnbrokenRuns::breaks(
     std::vector<PangoLogAttr> attrs(std::size_t(TextUtf::codePoints(utf8.data(), long(utf8.size()))) + 1);
     pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
         int(attrs.size()));
+    keepCharactersWhole(utf8, attrs.data(), attrs.size());
     attrs.erase(attrs.begin(), attrs.begin() + beforeCharacters);
     // Nothing before `start` is laid out with it: a line may start there.
     if (from < start)
         attrs.front().is_line_break = attrs.front().is_char_break = true;
     return attrs;
+}
+
+bool UnbrokenRuns::mayJoin(gunichar before, gunichar c)
+{
+    // A mark, a joiner, a skin tone, a tag, a half-width sound mark join the
+    // character before them; a prepended sign the one after it.
+    const bool extends = g_unichar_ismark(c) || c == 0x200C || c == 0x200D || c == 0xFF9E || c == 0xFF9F
+        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    const bool prepended = (before >= 0x0600 && before <= 0x0605) || before == 0x06DD || before == 0x070F
+        || before == 0x0890 || before == 0x0891 || before == 0x08E2 || before == 0x0D4E || before == 0x110BD
+        || before == 0x110CD || before == 0x111C2 || before == 0x111C3 || before == 0x1193F || before == 0x11941
+        || before == 0x11A3A || (before >= 0x11A84 && before <= 0x11A89) || before == 0x11D46;
+    return extends || prepended;
+}
+
+std::vector<int> UnbrokenRuns::keepCharactersWhole(const std::string& utf8, PangoLogAttr* attrs, std::size_t count)
+{
+    std::vector<int> taken;
+    const char* at = utf8.c_str();
+    const char* const end = at + utf8.size();
+    gunichar before = 0;
+    for (std::size_t c = 0; c < count && at < end; ++c, at = g_utf8_next_char(at)) {
+        const gunichar here = g_utf8_get_char(at);
+        if (c > 0 && attrs[c].is_line_break && !attrs[c].is_char_break && mayJoin(before, here)) {
+            attrs[c].is_line_break = false;
+            taken.push_back(int(c));
+        }
+        before = here;
+    }
+    return taken;
 }
 
 std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::size_t start, std::size_t stop)

@@ -42,7 +42,22 @@ struct UnbrokenRuns {
     // Pango's break attributes of the characters of [start, stop), one past the
     // last included, as the whole paragraph gives them: the text before `start`
     // in its paragraph is looked at, up to kBreaksLookBack units.
+    // (with no break between words inside a character: keepCharactersWhole).
     static std::vector<PangoLogAttr> breaks(const AttributedText& text, std::size_t start, std::size_t stop);
+
+    // Pango's rule of breaks between words allows one inside a character where
+    // its rule of characters joins two code points: after a blank before a mark
+    // or a joiner (" \u200D", " \u0301"), after a prepended sign before a
+    // Chinese character. When nothing fits on a line pango goes back to such a
+    // break and searches its stretch again for a break between characters; in
+    // a stretch of that one character it finds none and asserts (ending the
+    // program). Whether a break between `before` and `c` may be such a one.
+    static bool mayJoin(gunichar before, gunichar c);
+    // Takes every such break away from `attrs`, the break attributes of the
+    // `utf8` text (one past its last character included); the breaks taken
+    // away, by character offset. The layouts are given the same breaks
+    // (TextLayoutState), so that pieces and layouts break alike.
+    static std::vector<int> keepCharactersWhole(const std::string& utf8, PangoLogAttr* attrs, std::size_t count);
 
     // The runs without a break opportunity of [start, stop) at least kShortestCut
     // UTF-16 units long and of two characters or more, in order (`start` counts

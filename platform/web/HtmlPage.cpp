@@ -560,6 +560,7 @@ public:
     std::optional<HtmlBounds::Fallback> fallback() const { return fallback_; }
     long mostWork() const { return work_.mostSpent(); }
     long mostTapWork() const { return work_.mostSpent(PageWork::Step::Tap); }
+    long worstTapWork() const { return work_.worstTap(); }
     int picturesRefused() const { return pictures_ ? pictures_->refused() : 0; }
     std::size_t pictureBytes() const { return pictures_ ? pictures_->reserved() : 0; }
 
@@ -584,6 +585,7 @@ public:
         height_ = std::max(1.0, height);
         if (!document_)
             return 0;
+        laidOut_ = true;
         work_.start();
         bool failed = false;
         try {
@@ -648,34 +650,17 @@ public:
         return tappedLink_;
     }
 
-    void tapWhereDeepest()
+    void judgeTaps()
     {
         if (!document_ || words_ || !document_->root())
             return;
-        // The first element at the greatest depth, walked without recursion.
-        std::vector<std::pair<litehtml::element::ptr, int>> pending{{document_->root(), 0}};
-        litehtml::element::ptr deepest;
-        int most = -1;
-        while (!pending.empty()) {
-            auto [element, depth] = std::move(pending.back());
-            pending.pop_back();
-            if (depth > most && element->get_display() != litehtml::display_none) {
-                most = depth;
-                deepest = element;
-            }
-            const size_t count = element->get_children_count();
-            for (size_t i = count; i > 0; --i)
-                if (auto child = element->get_child(int(i - 1)))
-                    pending.emplace_back(std::move(child), depth + 1);
-        }
-        if (!deepest)
-            return;
-        const litehtml::position at = deepest->get_placement();
-        const auto linkTapped = std::exchange(hooks_.linkTapped, nullptr);
-        tap(Point{at.x + at.width / 2.0, at.y + at.height / 2.0});
-        hooks_.linkTapped = linkTapped;
-        // Over its work, the page is its words now, not at the next turn.
-        if (work_.over() && showWords(overWork()))
+        const long worst = work_.judgeTaps(document_->root());
+        const bool over = work_.over() || worst > PageWork::kMaxTapUnits;
+        if (over)
+            showWords(work_.over() ? overWork() : HtmlBounds::Fallback::TooMuch);
+        // Judging restyled the page (and a page of words is new): laid out
+        // again if it was.
+        if (laidOut_)
             layout(width_, height_);
     }
 
@@ -1224,6 +1209,7 @@ private:
     std::string notice_;
     PageWork work_;
     bool words_ = false; // the page is shown as its words
+    bool laidOut_ = false; // at width_ and height_
     std::optional<HtmlBounds::Fallback> fallback_; // and why
     std::string title_;
     double width_ = 320;
@@ -1282,9 +1268,9 @@ std::optional<HtmlBounds::Fallback> HtmlPage::fallback() const
     return container_->fallback();
 }
 
-void HtmlPage::tapWhereDeepest()
+void HtmlPage::judgeTaps()
 {
-    container_->tapWhereDeepest();
+    container_->judgeTaps();
 }
 
 long HtmlPage::mostWork() const
@@ -1295,6 +1281,11 @@ long HtmlPage::mostWork() const
 long HtmlPage::mostTapWork() const
 {
     return container_->mostTapWork();
+}
+
+long HtmlPage::worstTapWork() const
+{
+    return container_->worstTapWork();
 }
 
 int HtmlPage::picturesRefused() const

@@ -95,8 +95,11 @@ public:
     // The most work (PageWork units) one step of the page took (building, a
     // layout, a drawing): within PageWork::kMaxUnits, else the page is its words.
     long mostWork() const;
-    // The most one tap took: within PageWork::kMaxTapUnits, else the page is its words.
+    // The most one tap took: within a judged page's worstTapWork(), and at
+    // most PageWork::kMaxUnits, else the page is its words.
     long mostTapWork() const;
+    // The most a tap anywhere on the page can take, as judgeTaps found it (0 before).
+    long worstTapWork() const;
     // Where the page's text may break a line: the words of `text` in order,
     // split at blanks, at every zero-width space and as the engine splits text,
     // a closing mark joined to the word before it and an opening mark to the
@@ -115,11 +118,12 @@ public:
     // A tap at `point` (page coordinates); true when it hit a link. Its four
     // changes of state (over, down, up, leave) are one step of the page's work.
     bool tap(Point point);
-    // A tap where the page nests deepest, as the renderer process tries one
-    // on every page (a link there is not followed): the tapped element and all
-    // its ancestors change state, so that is where a tap restyles the most. A
-    // page whose tap is over its work is its words from then on.
-    void tapWhereDeepest();
+    // Judges what a tap anywhere on the page can take (PageWork::judgeTaps:
+    // what each of a tap's changes looks at, and the dearest restyle any tap
+    // makes), as the renderer process judges every page: a page whose worst
+    // tap is over PageWork::kMaxTapUnits is its words from then on, so that no
+    // tap turns a page shown as built into its words.
+    void judgeTaps();
     // How deep the engine's own tree nests: elements in elements, and table
     // boxes in table boxes (its layout work doubles with each); within
     // HtmlBounds::kMaxBuiltDepth and kMaxTableDepth for every page.

@@ -20,8 +20,10 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -63,6 +65,7 @@ public:
         places_.clear();
         order_.clear();
         ofTag_.clear();
+        firstMatches_.clear();
         std::unordered_map<std::string_view, int> tags;
         for (int i = 0; i < int(children.size()); ++i) {
             const litehtml::element& child = *children[std::size_t(i)];
@@ -84,7 +87,29 @@ public:
         built_ = true;
     }
 
-    void forget() { built_ = false; }
+    void forget()
+    {
+        built_ = false;
+        firstMatches_.clear();
+    }
+
+    // The first counted child (from 1; 0: none) that matched a selector, as
+    // found at `states` (PageWork::states()) when the match follows a state:
+    // "a ~ b" asks for it at every b, and it holds for every b after it.
+    struct FirstMatch {
+        int at = 0;
+        bool pseudo = false; // the match depends on a state
+        bool followsState = false;
+        long states = 0;
+    };
+    using MatchKey = std::pair<const litehtml::css_selector*, bool>;
+    struct MatchKeyHash {
+        std::size_t operator()(const MatchKey& key) const
+        {
+            return std::hash<const void*>()(key.first) * 2 + std::size_t(key.second);
+        }
+    };
+    std::unordered_map<MatchKey, FirstMatch, MatchKeyHash>& firstMatches() { return firstMatches_; }
 
     // `element`'s place, if it stands there among `children`.
     const Place* find(const litehtml::element* element, const litehtml::elements_vector& children) const
@@ -111,39 +136,86 @@ private:
     std::vector<Place> places_; // by element
     std::vector<int> order_; // the counted children, in order
     std::vector<int> ofTag_; // how many of each tag
+    std::unordered_map<MatchKey, FirstMatch, MatchKeyHash> firstMatches_; // by selector and applyPseudo
 };
 
-// An element that keeps its children's places; they are forgotten when a
-// child may have turned to text or from it (its style read again).
-class KeepsChildPlaces {
+// What every element of the page made here answers, whatever its kind: its
+// children's places, forgotten when a child may have turned to text or from it
+// (its style read again), and what restyling it took.
+class MeteredElement {
 public:
-    virtual ~KeepsChildPlaces() = default;
+    virtual ~MeteredElement() = default;
     void forgetChildPlaces() const
     {
         if (places_)
             places_->forget();
     }
+    // What restyling this element and everything within it took, the last
+    // time it was restyled (units): matching its rules again and reading its styles.
+    long restyleUnits() const { return refreshUnits_ + parseUnits_; }
+    // The rules that matched it, and those that may match with a change of state.
+    virtual const litehtml::used_selector::vector& usedStyles() const = 0;
 
 protected:
     mutable std::unique_ptr<ChildPlaces> places_;
+    long refreshUnits_ = 0;
+    long parseUnits_ = 0;
 };
 
-// Whether a selector's match may change with the state of an element (hovered,
-// pressed; any pseudo-class but those of where an element stands, which no tap
-// changes), in any of its parts.
-bool followsState(const litehtml::css_selector& selector)
+// Whether a compound selector's match may change with the state of an element
+// (hovered, pressed; any pseudo-class but those of where an element stands,
+// which no tap changes).
+bool compoundFollowsState(const litehtml::css_element_selector& compound)
 {
     static constexpr std::string_view kWhereItStands[] = {"first-child", "last-child", "only-child", "nth-child",
         "nth-last-child", "first-of-type", "last-of-type", "only-of-type", "nth-of-type", "nth-last-of-type"};
-    for (const litehtml::css_selector* part = &selector; part; part = part->m_left.get())
-        for (const litehtml::css_attribute_selector& attribute : part->m_right.m_attrs) {
-            if (attribute.condition != litehtml::select_pseudo_class)
-                continue;
-            const std::string_view name = std::string_view(attribute.val).substr(0, attribute.val.find('('));
-            if (std::find(std::begin(kWhereItStands), std::end(kWhereItStands), name) == std::end(kWhereItStands))
-                return true;
-        }
+    for (const litehtml::css_attribute_selector& attribute : compound.m_attrs) {
+        if (attribute.condition != litehtml::select_pseudo_class)
+            continue;
+        const std::string_view name = std::string_view(attribute.val).substr(0, attribute.val.find('('));
+        if (std::find(std::begin(kWhereItStands), std::end(kWhereItStands), name) == std::end(kWhereItStands))
+            return true;
+    }
     return false;
+}
+
+// Whether a selector's match may change with the state of an element, in any of its parts.
+bool followsState(const litehtml::css_selector& selector)
+{
+    for (const litehtml::css_selector* part = &selector; part; part = part->m_left.get())
+        if (compoundFollowsState(part->m_right))
+            return true;
+    return false;
+}
+
+// Whose state a rule follows, seen from the element it styles: its own
+// ("li:hover"), an ancestor's ("tr:hover td": the compounds, each met by an
+// ancestor), or a sibling's of it or of an ancestor ("li:hover ~ li").
+struct StateReach {
+    bool own = false;
+    bool sibling = false;
+    std::vector<const litehtml::css_element_selector*> ancestors;
+};
+
+StateReach stateReach(const litehtml::css_selector& selector)
+{
+    StateReach reach;
+    enum class Whose { Own, Ancestor, Sibling } whose = Whose::Own;
+    for (const litehtml::css_selector* part = &selector; part; part = part->m_left.get()) {
+        if (compoundFollowsState(part->m_right)) {
+            if (whose == Whose::Own)
+                reach.own = true;
+            else if (whose == Whose::Ancestor)
+                reach.ancestors.push_back(&part->m_right);
+            else
+                reach.sibling = true;
+        }
+        // A sibling's ancestors are the element's own.
+        const bool toSibling = part->m_combinator == litehtml::combinator_adjacent_sibling
+            || part->m_combinator == litehtml::combinator_general_sibling;
+        whose = toSibling ? Whose::Sibling : Whose::Ancestor;
+    }
+    return reach;
 }
 
 // The engine's rule for the `idx`-th child (from 1) and :nth-child(num n + off).
@@ -159,7 +231,7 @@ bool nthMatches(long idx, int num, int off)
 // over its bounds, selectors match nothing and nothing more is laid out or
 // drawn, so the step ends soon; its result is thrown away.
 template<class Base>
-class Metered : public Base, public KeepsChildPlaces {
+class Metered : public Base, public MeteredElement {
 public:
     Metered(const std::shared_ptr<litehtml::document>& document, PageWork& work) : Base(document), work_(work)
     {
@@ -247,13 +319,24 @@ public:
     // text or from it, and this one itself among its parent's children.
     void parse_styles(bool reparse) override
     {
+        const long before = work_.spent();
         const bool wasText = this->get_display() == litehtml::display_inline_text;
         Base::parse_styles(reparse);
+        parseUnits_ = work_.spent() - before;
         forgetChildPlaces();
         if ((this->get_display() == litehtml::display_inline_text) != wasText)
-            if (const auto* parent = dynamic_cast<const KeepsChildPlaces*>(this->parent().get()))
+            if (const auto* parent = dynamic_cast<const MeteredElement*>(this->parent().get()))
                 parent->forgetChildPlaces();
     }
+    // Its rules matched again, and its children's (what a change of state
+    // that changed its style does, with reading the styles again).
+    void refresh_styles() override
+    {
+        const long before = work_.spent();
+        Base::refresh_styles();
+        refreshUnits_ = work_.spent() - before;
+    }
+    const litehtml::used_selector::vector& usedStyles() const override { return this->m_used_styles; }
     // A change of state (a tap's four) has the engine match every rule that
     // matched each element of the page again, to restyle those whose rules
     // now match otherwise: only a rule that follows a state can, so only those
@@ -329,10 +412,22 @@ public:
                 return nullptr;
             return Base::find_sibling(el, selector, applyPseudo, isPseudo);
         }
-        for (int at = 1; at < place->at && work_.spend(1); ++at)
-            if (auto found = matching(places_->childAt(at), selector, applyPseudo, isPseudo))
-                return found;
-        return nullptr;
+        const int at = place->at;
+        const std::optional<ChildPlaces::FirstMatch> first = firstMatching(selector, applyPseudo);
+        if (!first || first->at == 0 || first->at >= at)
+            return nullptr;
+        if (isPseudo)
+            *isPseudo = first->pseudo;
+        return this->m_children[std::size_t(places_->childAt(first->at))];
+    }
+    // A change of state (hovered, pressed) may change what a sibling rule
+    // that follows a state matches: the first matches found are found again.
+    bool set_pseudo_class(const litehtml::tchar_t* pseudoClass, bool add) override
+    {
+        const bool changed = Base::set_pseudo_class(pseudoClass, add);
+        if (changed)
+            work_.stateChanged();
+        return changed;
     }
     void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override
     {
@@ -372,6 +467,42 @@ private:
                 return place;
         }
         return nullptr;
+    }
+    // The first counted child that matches `selector` ("a ~ b" is answered
+    // from it: b matches when it stands after it), found once for the
+    // children as they are (a unit and a match a child, up to the first that
+    // matches), and again after a change of state when the match follows one;
+    // none when the step is over.
+    std::optional<ChildPlaces::FirstMatch> firstMatching(const litehtml::css_selector& selector, bool applyPseudo)
+    {
+        const ChildPlaces::MatchKey key{&selector, applyPseudo};
+        auto& known = places_->firstMatches();
+        bool follows = false;
+        if (auto it = known.find(key); it != known.end()) {
+            if (!it->second.followsState || it->second.states == work_.states())
+                return it->second;
+            follows = true;
+        } else {
+            follows = applyPseudo && followsState(selector);
+        }
+        ChildPlaces::FirstMatch first;
+        first.followsState = follows;
+        first.states = work_.states();
+        // Matching a child may ask this element again (a ~ b ~ c): the
+        // places are looked up anew after each.
+        for (int at = 1; at <= places_->counted() && work_.spend(1); ++at) {
+            bool pseudo = false;
+            if (matching(places_->childAt(at), selector, applyPseudo, &pseudo)) {
+                first.at = at;
+                first.pseudo = pseudo;
+                break;
+            }
+        }
+        // A step over its work matched nothing: what it found is not kept.
+        if (work_.over())
+            return std::nullopt;
+        places_->firstMatches()[key] = first;
+        return first;
     }
     // The child at `child`, if it matches `selector` (as the engine tells
     // whether the match depends on a state: hover, active).
@@ -484,6 +615,89 @@ bool PageWork::spend(long units)
         }
     }
     return !over_;
+}
+
+long PageWork::judgeTaps(const litehtml::element::ptr& root)
+{
+    start(Step::Page);
+    if (!root)
+        return worstTap_ = 0;
+    // What a change looks at: every element, its rules that follow a state
+    // matched again (none changes: no state did).
+    litehtml::position::vector redraw;
+    root->find_styles_changes(redraw, 0, 0);
+    const long look = spent_;
+    // What restyling each element with all within it takes.
+    root->refresh_styles();
+    root->parse_styles(true);
+
+    // The elements in order, each with its parent's index, walked without recursion.
+    constexpr std::size_t kNone = std::size_t(-1);
+    struct Node {
+        litehtml::element::ptr element;
+        std::size_t parent;
+    };
+    std::vector<Node> nodes;
+    std::vector<std::size_t> pending{0};
+    nodes.push_back({root, kNone});
+    while (!pending.empty() && !over_) {
+        const std::size_t at = pending.back();
+        pending.pop_back();
+        const litehtml::element::ptr element = nodes[at].element;
+        const std::size_t count = element->get_children_count();
+        spend(1);
+        for (std::size_t i = count; i > 0; --i)
+            if (auto child = element->get_child(int(i - 1))) {
+                pending.push_back(nodes.size());
+                nodes.push_back({std::move(child), at});
+            }
+    }
+    // Each element's restyle, charged where a change reaches it: anywhere
+    // (a sibling's state), at the topmost ancestor whose state may (any tap
+    // through it also passes through that one), or at itself.
+    std::vector<long> weight(nodes.size(), 0), underIt(nodes.size(), 0), best(nodes.size(), 0);
+    std::vector<char> own(nodes.size(), 0);
+    long anywhere = 0;
+    for (std::size_t i = 0; i < nodes.size() && !over_; ++i) {
+        const auto* metered = dynamic_cast<const MeteredElement*>(nodes[i].element.get());
+        if (!metered)
+            continue;
+        weight[i] = metered->restyleUnits();
+        bool reachedAnywhere = false;
+        std::vector<std::size_t> chargedAt;
+        for (const litehtml::used_selector::ptr& used : metered->usedStyles()) {
+            if (!used->m_selector->is_media_valid() || !spend(1) || !followsState(*used->m_selector))
+                continue;
+            const StateReach reach = stateReach(*used->m_selector);
+            own[i] = own[i] || reach.own;
+            reachedAnywhere = reachedAnywhere || reach.sibling;
+            for (const litehtml::css_element_selector* compound : reach.ancestors) {
+                std::size_t topmost = kNone;
+                for (std::size_t up = nodes[i].parent; up != kNone && spend(1); up = nodes[up].parent)
+                    if (nodes[up].element->select(*compound, false) != litehtml::select_no_match)
+                        topmost = up;
+                if (topmost != kNone && std::find(chargedAt.begin(), chargedAt.end(), topmost) == chargedAt.end())
+                    chargedAt.push_back(topmost);
+            }
+        }
+        if (reachedAnywhere)
+            anywhere += weight[i];
+        else
+            for (const std::size_t at : chargedAt)
+                underIt[at] += weight[i];
+    }
+    if (over_)
+        return worstTap_ = -1;
+    // The dearest line of ancestors a tap changes: an element whose own state
+    // it is restyles everything within it once.
+    for (std::size_t i = nodes.size(); i > 0; --i) {
+        const std::size_t at = i - 1;
+        best[at] = own[at] ? weight[at] : underIt[at] + best[at];
+        if (nodes[at].parent != kNone)
+            best[nodes[at].parent] = std::max(best[nodes[at].parent], best[at]);
+    }
+    // best[] held the dearest child's line before its own was added.
+    return worstTap_ = 4 * (look + anywhere + best[0]);
 }
 
 litehtml::element::ptr PageWork::createElement(const char* tag, const std::shared_ptr<litehtml::document>& document)

@@ -1,6 +1,7 @@
 #include "platform/render/Framesetter.h"
 #include "platform/render/TextMeasurer.h"
 #include "platform/render/TextPieceCache.h"
+#include "platform/render/TextLayoutState.h"
 #include "platform/render/TextPieces.h"
 #include "platform/render/Typesetter.h"
 
@@ -866,4 +867,24 @@ TEST(TextLine, ANulMeasuresAndDrawsAsACharacter)
     const std::vector<std::uint8_t> ofOne = drawn("\x01");
     EXPECT_NE(ofNul, blank);
     EXPECT_NE(ofNul, ofOne);
+}
+
+// Found by fuzzing: a line end of its own kind (NEL), a right-to-left letter, a
+// blank, a joiner and numbers, laid out a point wide or less, had pango assert
+// (and end the program) where it could not fit a character on a line.
+TEST(TextLayout, ANarrowWidthLaysAnyTextOut)
+{
+    std::string text = "\u0085ب \u200D";
+    for (int i = 0; i < 8; ++i)
+        text += "1,234";
+    for (const double width : {0.0, 0.25, 0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(width);
+        TextLayoutOptions options;
+        options.width = width;
+        const auto state = TextLayoutState::make(withFont(text), {0, withFont(text).length()}, options);
+        ASSERT_NE(state, nullptr);
+        EXPECT_FALSE(state->lines.empty());
+        const TextSize size = TextMeasurer::sizeOf(text, kFont, {width, TextSize::kUnbounded});
+        EXPECT_GT(size.height, 0);
+    }
 }

@@ -7,7 +7,9 @@
 #include "widgets/GlintTextView.h"
 
 #include "platform/foundation/Utf16.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -363,4 +365,38 @@ TEST(GlintTextView, EveryLineEndEndsALine)
             shown.push_back(Utf16::fromUtf16(line));
         EXPECT_EQ(shown, (std::vector<std::string>{std::string("好的") + end, "明天\uFFFC见"}));
     }
+}
+
+// Found by fuzzing: a line end of its own kind (NEL), a right-to-left letter, a
+// blank and a joiner before numbers, in a view a point or two wide, had pango
+// assert and end the program (a break between words it took inside the blank
+// and its joiner). Laid out and drawn at any width from 0, the view shows
+// nothing at no width and its whole text, a character or more a line, at any other.
+TEST(GlintTextView, TheNarrowestViewLaysAnyTextOut)
+{
+    std::string text = "\u0085ب \u200D";
+    for (int i = 0; i < 8; ++i)
+        text += "1,234";
+    const std::string blankAndMarks = "好 \u0301\u0301 \uFE0F 见";
+    for (const std::string& shown : {text, blankAndMarks})
+        for (const double width : {0.0, 0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(std::to_string(width) + " points wide");
+            GlintTextView glint(Rect(0, 0, width, 0));
+            glint.setText(shown);
+            std::u16string joined;
+            for (const std::u16string& line : lineUnits(glint))
+                joined += line;
+            // No width shows nothing; any other, the whole text.
+            if (width > 0) {
+                EXPECT_EQ(Utf16::fromUtf16(joined), glint.drawnText().string());
+                EXPECT_GT(glint.lines().size(), 1u);
+            }
+            (void)ViewRenderer::renderPixels(glint, 1);
+
+            Label label(Rect(0, 0, width, 200));
+            label.setNumberOfLines(0);
+            label.setText(shown);
+            EXPECT_GT(label.sizeThatFits(Size(width, 1000)).height, 0);
+            (void)ViewRenderer::renderPixels(label, 1);
+        }
 }

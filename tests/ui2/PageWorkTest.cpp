@@ -90,8 +90,9 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 #if HS_SIZE_BOUND_CASES
 // A tap changes the state of the tapped element and its ancestors four times
 // (over, down, up, leave), and each change matches every element's selectors
-// again and restyles what changed: the renderer taps every page, and a page
-// whose tap is over a tap's work is its words before anyone taps it.
+// again and restyles what changed: the renderer judges the worst tap of every
+// page, and a page whose worst tap is over a tap's work is its words before
+// anyone taps it.
 TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
 {
     // Rules for the spans of a hovered or pressed div: a tap on any span
@@ -122,17 +123,16 @@ TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
         EXPECT_EQ(opened.page->notice(), c.notice) << "a tap left the page as it was";
     }
 
-    // The engine's own page, before the renderer's verdict: built well within
-    // a page's work, and its tap ends at a tap's.
+    // The engine's own page: built well within a page's work, and its worst
+    // tap, judged, over a tap's, so it is its words before anyone taps.
     HtmlPage page(hostile, "", {});
     page.layout(320, 480);
     EXPECT_LE(page.mostWork(), PageWork::kMaxUnits / 4);
     EXPECT_EQ(page.notice(), "");
-    page.tap(Point{page.size().width / 4, page.size().height - 12});
-    EXPECT_GT(page.mostTapWork(), PageWork::kMaxTapUnits);
-    EXPECT_LE(page.mostTapWork(), PageWork::kMaxTapUnits + kStepSlack);
-    RunLoop::main().runUntilIdle();
-    EXPECT_EQ(page.notice(), HtmlBounds::kTooMuchNotice) << "a tap over its work leaves the words";
+    page.judgeTaps();
+    EXPECT_GT(page.worstTapWork(), PageWork::kMaxTapUnits);
+    EXPECT_EQ(page.notice(), HtmlBounds::kTooMuchNotice);
+    EXPECT_NE(page.text().find("抽奖规则：每人一次"), std::string::npos);
 }
 #endif
 
@@ -239,15 +239,118 @@ TEST(PageWork, AStyledScoreSheetsWorkGrowsAsItsRows)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(std::to_string(rows[i]) + " rows");
         HtmlPage page(testsupport::styledScoreSheet(rows[i], 5), "", {});
+        page.judgeTaps();
         page.layout(320, 480);
-        page.tapWhereDeepest();
-        RunLoop::main().runUntilIdle();
         EXPECT_EQ(page.notice(), "");
         work[i] = page.mostWork();
-        tapWork[i] = page.mostTapWork();
+        tapWork[i] = page.worstTapWork();
+        // A row's tap, and the last row's, within what the worst was judged.
+        for (const double y : {30.0, page.size().height - 5}) {
+            page.tap(Point{20, y});
+            EXPECT_LE(page.mostTapWork(), tapWork[i]);
+        }
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(page.notice(), "");
     }
     EXPECT_LE(work[1], 4 * work[0]);
     EXPECT_LE(tapWork[1], 4 * tapWork[0]);
-    EXPECT_LE(tapWork[1], PageWork::kMaxTapUnits / 4) << "a tap's work far within its bound";
+    EXPECT_LE(tapWork[1], PageWork::kMaxTapUnits / 2) << "a tap's work well within its bound";
+}
+#endif
+
+namespace {
+
+// A list of `items` after a box to tick, under a rule of where an item stands
+// after another ("~").
+std::string siblingRuleList(const std::string& rule, int items)
+{
+    std::string html = "<style>ul { margin: 0 } li { height: 20px } " + rule
+        + " { color: #c00000 }</style><ul><input type=checkbox>";
+    for (int i = 1; i <= items; ++i)
+        html += "<li>第" + std::to_string(i) + "项</li>";
+    return html + "</ul>";
+}
+
+// Lists nested `depth` deep, each item a line of words, under rules of a hovered item.
+std::string nestedHoverList(int depth)
+{
+    return "<style>li:hover { color: #c00000 } li:hover > ul { background: #eeeeee }</style>"
+        + repeated("<ul><li>一层", depth) + repeated("</li></ul>", depth);
+}
+
+} // namespace
+
+#if HS_SIZE_BOUND_CASES
+// "a ~ b" is answered from the first sibling that matches a (found once for
+// the children as they are, and again after a change of state when a follows
+// one): a rule a seldom matches costs as the list's length, in building the
+// page and in its worst tap, counted in units.
+TEST(PageWork, ASiblingRuleCostsAsTheListsLength)
+{
+    const char* rules[] = {"li:last-child ~ li", "li:nth-last-child(2) ~ li", "li:nth-last-of-type(3) ~ li",
+        "li:hover ~ li", "input:checked ~ li"};
+    for (const char* rule : rules) {
+        SCOPED_TRACE(rule);
+        long work[2] = {}, tapWork[2] = {};
+        const int items[2] = {300, 3000};
+        for (int i = 0; i < 2; ++i) {
+            HtmlPage page(siblingRuleList(rule, items[i]), "", {});
+            page.judgeTaps();
+            page.layout(320, 480);
+            ASSERT_EQ(page.notice(), "") << items[i] << " items";
+            work[i] = page.mostWork();
+            tapWork[i] = page.worstTapWork();
+        }
+        EXPECT_LE(work[1], PageWork::kMaxUnits / 2);
+        EXPECT_LE(tapWork[1], PageWork::kMaxTapUnits);
+        // Ten times the items: about ten times the units, not a hundred.
+        EXPECT_LE(work[1], 13 * work[0]) << work[0] << " then " << work[1];
+        EXPECT_LE(tapWork[1], 13 * tapWork[0]) << tapWork[0] << " then " << tapWork[1];
+    }
+}
+
+// A page shown as built stays so at any tap: its worst tap was judged before
+// it was shown, and every tap a person can make is within it. A list of a
+// sibling rule that follows a state and lists nested deep (shown, or its words
+// before anyone taps), tapped down the page: on the first and the last line,
+// and lines between (each tap restyles, so not every one).
+TEST(PageWork, NoTapTurnsAPageShownAsBuiltIntoItsWords)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+        int taps; // down the page, evenly from the first line to the last
+    };
+    const Case cases[] = {
+        {"600 items under li:hover ~ li", siblingRuleList("li:hover ~ li", 600), 41},
+        {"lists nested 400 deep", nestedHoverList(400), 41},
+        {"lists nested 100 deep", nestedHoverList(100), 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WorkedPage opened = openPage(c.html);
+        ASSERT_NE(opened.page, nullptr);
+        HtmlPage& page = *opened.page;
+        const std::string notice = page.notice();
+        if (page.fallback()) {
+            EXPECT_EQ(notice, HtmlBounds::kTooMuchNotice) << "its words before anyone taps";
+            continue;
+        }
+        // The renderer's verdict, judged again here on the page as shown.
+        page.judgeTaps();
+        ASSERT_FALSE(page.fallback());
+        const long worst = page.worstTapWork();
+        EXPECT_LE(worst, PageWork::kMaxTapUnits);
+        const Size size = page.size();
+        for (int i = 0; i < c.taps; ++i)
+            for (const double x : {10.0, size.width / 2}) {
+                const double y = 5 + i * (size.height - 10) / (c.taps - 1);
+                page.tap(Point{x, y});
+                ASSERT_LE(page.mostTapWork(), worst) << "tap at " << x << ", " << y;
+            }
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(page.notice(), notice) << "every tap left the page as it was";
+        EXPECT_FALSE(page.fallback());
+    }
 }
 #endif

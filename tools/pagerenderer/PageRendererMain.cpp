@@ -1,12 +1,12 @@
-// hs-page-renderer: parses, lays out, draws and taps the pages the web view
+// hs-page-renderer: parses, judges, lays out and draws the pages the web view
 // sends it (PageRendererWire), one after another, each under limits the kernel
 // keeps: the processor time the page came with (a profiling timer, whose
 // signal ends the process) and the memory budget given on the command line
 // (the address space it may grow by past what it holds when idle). A page
 // that goes past either ends the renderer, which is the answer the web view
 // reads: the page is then shown as its words. A page within them is answered
-// with how it ended: as built, or as its words and why (its work, or its tap's,
-// went past PageWork's units; its engine's tree nests too deep; the engine
+// with how it ended: as built, or as its words and why (its work, or the worst
+// tap it can be given, went past PageWork's units; its engine's tree nests too deep; the engine
 // could not read it). Started by PageRenderer with posix_spawn; it reads from
 // standard input and answers on standard output.
 #include "platform/foundation/HelperProcess.h"
@@ -75,15 +75,16 @@ double processorSeconds()
 }
 
 
-// One page, as the web view shows it: built, laid out at its width, drawn
-// whole (the view draws what is in sight; the whole page is the most it
-// draws) and tapped where it nests deepest; how it ended.
+// One page, as the web view shows it: built, its worst tap judged, laid out
+// at its width and drawn whole (the view draws what is in sight; the whole
+// page is the most it draws); how it ended.
 std::optional<HtmlBounds::Fallback> render(
     const std::string& html, const std::string& base, double width, double height)
 {
     HtmlPage::Options options;
     options.fetchPictures = false;
     HtmlPage page(html, base, {}, {}, options);
+    page.judgeTaps();
     page.layout(width, height);
     const Size size = page.size();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
@@ -91,7 +92,6 @@ std::optional<HtmlBounds::Fallback> render(
     page.draw(cr, Rect(0, 0, std::max(1.0, size.width), std::max(1.0, size.height)));
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    page.tapWhereDeepest();
     // A drawing over its work makes the page its words at the next turn.
     RunLoop::main().runUntilIdle();
     RunLoop::main().discardPending();
