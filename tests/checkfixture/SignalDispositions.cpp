@@ -35,11 +35,15 @@ void printSignals(const char* who)
 int main()
 {
     printSignals("program");
-    ::signal(SIGPIPE, SIG_IGN);
+    struct sigaction started {};
+    sigset_t startedMask;
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignored, &started);
     sigset_t blocked;
     ::sigemptyset(&blocked);
     ::sigaddset(&blocked, SIGUSR1);
-    ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    ::sigprocmask(SIG_BLOCK, &blocked, &startedMask);
     int pid = -1;
     int socket = -1;
     const char* helper = "grep -E '^Sig(Ign|Blk):' /proc/self/status; exec yes";
@@ -59,9 +63,9 @@ int main()
     else
         std::fprintf(stderr, "the helper exited with status %d\n", WEXITSTATUS(status));
     std::fflush(stderr);
-    // Back to the state the program started with; then a person's `program | head -c1`.
-    ::signal(SIGPIPE, SIG_DFL);
-    ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    // Back to what the program started with; then a person's `program | head -c1`.
+    ::sigaction(SIGPIPE, &started, nullptr);
+    ::sigprocmask(SIG_SETMASK, &startedMask, nullptr);
     for (;;) {
         if (::write(STDOUT_FILENO, "y\n", 2) < 0) {
             std::fprintf(stderr, "the program's write failed: %s\n", std::strerror(errno));
