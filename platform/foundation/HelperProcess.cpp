@@ -77,8 +77,22 @@ bool HelperProcess::spawn(const std::vector<std::string>& arguments, long long m
     for (auto& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
+    // The helper starts as a program started from a shell does: every signal
+    // at its default action and none blocked, whatever this program ignores or
+    // blocks (a runner that ignores SIGPIPE would otherwise hand that on, and a
+    // helper writing to a reader gone would not end as it does for a person).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    ::sigfillset(&all);
+    ::sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = -1;
-    const int refused = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int refused = ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pair[1]);
     if (refused != 0) {
