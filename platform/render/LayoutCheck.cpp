@@ -513,10 +513,10 @@ void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inSc
     }
     // What a view holds but cannot be scrolled to is cut: a page in a row (a
     // web view that takes no touches), a list that does not scroll, taller
-    // than the view that shows it.
+    // than the view that shows it (past a hairline: a list's last separator).
     if (auto* scroller = dynamic_cast<const ScrollView*>(&view); scroller && visible
         && !layoutPersonScrolls(*scroller) && layoutHoldsText(*scroller)
-        && scroller->contentSize().height > scroller->bounds().height() + kLayoutSlack)
+        && scroller->contentSize().height > scroller->bounds().height() + kLayoutHairline)
         layoutReport(walk, view, r,
             "holds " + std::to_string(int(std::ceil(scroller->contentSize().height))) + " points of height, "
                 + LayoutCheck::kContentCut);
