@@ -95,7 +95,11 @@ double Keyboard::keysTopIn(const View& view) const
 {
     if (!visible_ || !view.window())
         return std::numeric_limits<double>::infinity();
-    return view.convertRectFromView(frame_, nullptr).y();
+    // A page's bar riding on the keys (a composer's tools) is their top too.
+    double top = frame_.y();
+    if (auto* input = dynamic_cast<const View*>(client()); input && input->window() == view.window())
+        top = std::min(top, coverTop(*input));
+    return view.convertRectFromView(Rect(frame_.x(), top, frame_.width(), frame_.maxY() - top), nullptr).y();
 }
 
 double Keyboard::coverTop(const View& input) const

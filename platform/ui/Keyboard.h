@@ -83,7 +83,8 @@ public:
     // elsewhere, or the input is in no window.
     double coverTop(const View& input) const;
     // The keys' top in the view's own coordinates while the keyboard is up and
-    // the view is in a window; infinity otherwise. What the program says to a
+    // the view is in a window (raised over a page's bar riding on the keys, as
+    // coverTop); infinity otherwise. What the program says to a
     // person (a toast, an overlay's message) stands above it.
     double keysTopIn(const View& view) const;
 
