@@ -5,11 +5,16 @@
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/ScreenContainer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -25,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -326,6 +333,135 @@ void layoutCheckText(LayoutWalk& walk, const View& view, const Rect& r)
     }
 }
 
+// Whether the view paints over its whole bounds in one colour a text could
+// vanish into: an opaque background and nothing of its own drawn over it.
+// Views that draw (pictures, controls, overlays' boxes, pages) are no known
+// colour: the check says nothing of text over them.
+enum class LayoutPaint { None, Plain, Unknown };
+
+LayoutPaint layoutPaintOf(const View& view)
+{
+    if (dynamic_cast<const ImageView*>(&view) || dynamic_cast<const Control*>(&view)
+        || dynamic_cast<const ProgressHud*>(&view) || dynamic_cast<const TabBar*>(&view)
+        || dynamic_cast<const NavigationBar*>(&view) || dynamic_cast<const TextView*>(&view)
+        || dynamic_cast<const Label*>(&view) || dynamic_cast<const ActivityIndicatorView*>(&view)
+        || dynamic_cast<const ProgressView*>(&view) || dynamic_cast<const PageControl*>(&view)
+        || view.layer().contents || !view.backgroundColor().patternImage().empty()
+        || view.className().find("Html") != std::string::npos)
+        return LayoutPaint::Unknown;
+    const double alpha = view.backgroundColor().alpha();
+    if (alpha > 0.99)
+        return LayoutPaint::Plain;
+    return alpha > 0.01 ? LayoutPaint::Unknown : LayoutPaint::None;
+}
+
+// The colour behind the label as drawn: the first view under it that paints,
+// when that is one plain colour; nothing when a picture, a control or a
+// translucent layer lies between.
+std::optional<Color> layoutColourBehind(const Label& label, const Rect& r)
+{
+    // The label's own fill is behind its text.
+    if (label.backgroundColor().alpha() > 0.99 && label.backgroundColor().patternImage().empty())
+        return label.backgroundColor();
+    if (label.backgroundColor().alpha() > 0.01)
+        return std::nullopt;
+    for (const View* v = &label; v->superview(); v = v->superview()) {
+        const View& parent = *v->superview();
+        // Siblings drawn before the path (behind it) that lie under the text.
+        const auto& siblings = parent.subviews();
+        for (const auto& s : siblings) {
+            if (s.get() == v)
+                break;
+            if (!layoutShows(*s) || !layoutOverlaps(s->convertRectToView(s->bounds(), nullptr), r))
+                continue;
+            return std::nullopt; // something else is drawn under the text: no one colour known
+        }
+        switch (layoutPaintOf(parent)) {
+        case LayoutPaint::Plain:
+            return parent.backgroundColor();
+        case LayoutPaint::Unknown:
+            return std::nullopt;
+        case LayoutPaint::None:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool layoutSameColour(const Color& a, const Color& b)
+{
+    constexpr double kNear = 0.08;
+    return std::abs(a.red() - b.red()) < kNear && std::abs(a.green() - b.green()) < kNear
+        && std::abs(a.blue() - b.blue()) < kNear;
+}
+
+// A label's text drawn in the colour of what lies behind it shows nothing.
+void layoutCheckColour(LayoutWalk& walk, const Label& label, const Rect& r)
+{
+    if (label.text().empty() || label.attributedText())
+        return;
+    Color ink = label.textColor();
+    if (label.isHighlighted() && label.highlightedTextColor())
+        ink = *label.highlightedTextColor();
+    if (ink.alpha() < 0.3)
+        return; // a faint text is meant faint
+    if (const auto behind = layoutColourBehind(label, r); behind && layoutSameColour(ink, *behind))
+        layoutReport(walk, label, r, LayoutCheck::kDrawnInBackground);
+}
+
+// A message the program shows (a toast, an overlay's text) must be seen: not
+// under the keys, nor under a view drawn in front of it.
+bool layoutIsMessage(const View& view)
+{
+    for (const View* v = view.superview(); v; v = v->superview())
+        if (dynamic_cast<const Toast*>(v) || dynamic_cast<const ProgressHud*>(v))
+            return true;
+    return false;
+}
+
+const View* layoutInFrontOf(const View& input, const Rect& line);
+
+void layoutCheckMessage(LayoutWalk& walk, const View& view, const Rect& r)
+{
+    if (!layoutIsMessage(view))
+        return;
+    const Keyboard& keyboard = Keyboard::sharedKeyboard();
+    if (keyboard.isVisible()) {
+        const Rect keys = walk.window.convertRectFromView(keyboard.frame(), nullptr);
+        if (layoutOverlaps(r, keys)) {
+            layoutReport(walk, view, r, LayoutCheck::kMessageCovered);
+            return;
+        }
+    }
+    if (const View* over = layoutInFrontOf(view, r))
+        layoutReport(walk, view, r, "a message under " + over->className() + ", " + LayoutCheck::kMessageCovered);
+}
+
+// Whether a person can scroll the view: it scrolls and takes touches, and so
+// does everything it lies in.
+bool layoutPersonScrolls(const ScrollView& scroller)
+{
+    if (!scroller.isScrollEnabled())
+        return false;
+    for (const View* v = &scroller; v; v = v->superview())
+        if (!v->isUserInteractionEnabled())
+            return false;
+    return true;
+}
+
+// Whether the content holds something a person reads (text, a picture or a page).
+bool layoutHoldsText(const View& view)
+{
+    for (const auto& child : view.subviews()) {
+        if (!layoutShows(*child))
+            continue;
+        if (layoutIsControl(*child) || child->className().find("Html") != std::string::npos
+            || layoutHoldsText(*child))
+            return true;
+    }
+    return false;
+}
+
 // `clip`: what the view's clipping ancestors let it show, in window coordinates.
 void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inScroller, bool inOverlay)
 {
@@ -371,7 +507,19 @@ void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inSc
                 layoutReport(walk, view, r, "covers the tab bar");
         }
         layoutCheckText(walk, view, r);
+        if (auto* label = dynamic_cast<const Label*>(&view))
+            layoutCheckColour(walk, *label, r);
+        layoutCheckMessage(walk, view, r);
     }
+    // What a view holds but cannot be scrolled to is cut: a page in a row (a
+    // web view that takes no touches), a list that does not scroll, taller
+    // than the view that shows it (past a hairline: a list's last separator).
+    if (auto* scroller = dynamic_cast<const ScrollView*>(&view); scroller && visible
+        && !layoutPersonScrolls(*scroller) && layoutHoldsText(*scroller)
+        && scroller->contentSize().height > scroller->bounds().height() + kLayoutHairline)
+        layoutReport(walk, view, r,
+            "holds " + std::to_string(int(std::ceil(scroller->contentSize().height))) + " points of height, "
+                + LayoutCheck::kContentCut);
     // A list inside another scrolling view moves with it: the outer one is judged.
     if (auto* scroller = dynamic_cast<const ScrollView*>(&view); scroller && !inScroller && scroller->isScrollEnabled()) {
         // At the end of its content, the last content must stand clear of the bar.
@@ -420,7 +568,8 @@ const View* layoutPaintedOver(const View& view, const Rect& line)
     return nullptr;
 }
 
-// A view drawn after `input` (in front of it) that paints over `line`.
+// A view drawn after `input` (in front of it) that paints over `line`. The
+// keyboard is judged on its own.
 const View* layoutInFrontOf(const View& input, const Rect& line)
 {
     for (const View* v = &input; v->superview(); v = v->superview()) {
@@ -494,7 +643,10 @@ std::vector<std::string> LayoutCheck::check(Window& window)
 bool LayoutCheck::alwaysFails(const std::string& finding)
 {
     return std::string_view(finding).ends_with(kCutByEdge)
-        || std::string_view(finding).ends_with(kTypedUnderKeyboard);
+        || std::string_view(finding).ends_with(kTypedUnderKeyboard)
+        || std::string_view(finding).ends_with(kMessageCovered)
+        || std::string_view(finding).ends_with(kContentCut)
+        || std::string_view(finding).ends_with(kDrawnInBackground);
 }
 
 } // namespace platform

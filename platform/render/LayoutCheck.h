@@ -19,6 +19,11 @@
 //     multi-line box that runs under the keys is judged by the caret's line,
 //     which must show in the box, above the keys and under nothing drawn in
 //     front of it (a bar riding on the keys);
+//   - a view that holds more than it shows and cannot be scrolled by a
+//     person (a page in a row, a list that does not scroll): its foot is cut;
+//   - a message (a toast, an overlay's text) under the keyboard or under a
+//     view drawn in front of it, and a label's text drawn in the one colour
+//     behind it (white on white): both show nothing;
 //   - a button showing a shape (a fill, a background picture, a border) whose
 //     title comes within a few points of the shape's left or right side
 //     (rounded corners bring the sides in where the letters stand).
@@ -41,6 +46,9 @@ public:
     // shots do not (each finding ends with its fault).
     static constexpr const char* kCutByEdge = "cut by the window's edge";
     static constexpr const char* kTypedUnderKeyboard = "being typed, under the keyboard";
+    static constexpr const char* kMessageCovered = "a message a person cannot see (covered)";
+    static constexpr const char* kContentCut = "taller than its view, which cannot be scrolled: its foot is cut";
+    static constexpr const char* kDrawnInBackground = "text drawn in its background's colour";
     static bool alwaysFails(const std::string& finding);
 };
 

@@ -120,6 +120,21 @@ const View* scenarioCoverOf(Window& window, const View& target)
     return hit;
 }
 
+// Whether the view lies (by its middle) under the keyboard's top while the
+// keys are up; the keyboard's own parts are not under it.
+bool scenarioUnderKeys(Window& window, const View& target)
+{
+    const Keyboard& keyboard = Keyboard::sharedKeyboard();
+    if (!keyboard.isVisible())
+        return false;
+    for (const View* v = &target; v; v = v->superview())
+        if (v->accessibilityIdentifier() == "systemKeyboard" || v == keyboard.inputView().get()
+            || v == keyboard.inputAccessoryView().get())
+            return false;
+    const Rect r = ViewFinder::visibleRect(window, target);
+    return !r.isEmpty() && r.midY() > window.convertRectFromView(keyboard.frame(), nullptr).y();
+}
+
 // How long a screenshot waits, in real time, for answers the screen awaits
 // from other threads and processes (a page with the page renderer: at most its
 // processor time and ten seconds past it, each page in turn).
@@ -375,8 +390,14 @@ bool ScenarioRunner::step(
             error = "nothing on screen shows \"" + args[0] + "\"";
             return false;
         }
-        if (command == "expect")
+        if (command == "expect") {
+            // Shown means seen: a text under the keys is not.
+            if (scenarioUnderKeys(*window, *view)) {
+                error = "\"" + args[0] + "\" lies under the keyboard, where a person cannot see it";
+                return false;
+            }
             return true;
+        }
         if (command == "tap") {
             const View* cover = scenarioWaitUncovered([&] { return scenarioCoverOf(*window, *view); });
             if (cover) {

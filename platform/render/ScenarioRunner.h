@@ -19,7 +19,7 @@
 //                          decoded and no other answer is awaited (AwaitedAnswers: a page
 //                          with the page renderer), and what they brought has run (real
 //                          time; default 10 s)
-//   expect <text>          the text shows now
+//   expect <text>          the text shows now where a person sees it (not under the keys)
 //   advance <seconds>      moves the run loop's clock (manual clock only)
 //   screenshot <file.png>  once the picture loads in flight have ended (up to 45 s
 //                          of real time, then as it is) and no answer is

@@ -1,6 +1,8 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
@@ -88,6 +90,17 @@ bool drawn(const View& view)
 }
 
 } // namespace
+
+double Keyboard::keysTopIn(const View& view) const
+{
+    if (!visible_ || !view.window())
+        return std::numeric_limits<double>::infinity();
+    // A page's bar riding on the keys (a composer's tools) is their top too.
+    double top = frame_.y();
+    if (auto* input = dynamic_cast<const View*>(client()); input && input->window() == view.window())
+        top = std::min(top, coverTop(*input));
+    return view.convertRectFromView(Rect(frame_.x(), top, frame_.width(), frame_.maxY() - top), nullptr).y();
+}
 
 double Keyboard::coverTop(const View& input) const
 {
@@ -304,10 +317,21 @@ void Keyboard::reloadInputViews(KeyboardInput* input)
         inputDidBecomeFirstResponder(input, r);
 }
 
+// While an alert or an action sheet is up it holds the keys: it has no text
+// of its own to take them, so they reach nothing, never the field hidden
+// behind it (a refusal's alert would otherwise be followed by more refusals,
+// and by edits the person cannot see).
+KeyboardInput* Keyboard::typingClient() const
+{
+    if (!AlertView::visibleAlerts().empty() || !ActionSheet::visibleSheets().empty())
+        return nullptr;
+    return client();
+}
+
 bool Keyboard::type(const std::string& text)
 {
     for (auto& ch : characters(text)) {
-        auto* c = client();
+        auto* c = typingClient();
         if (!c)
             return false;
         c->insertText(ch);
@@ -317,7 +341,7 @@ bool Keyboard::type(const std::string& text)
 
 bool Keyboard::paste(const std::string& text)
 {
-    auto* c = client();
+    auto* c = typingClient();
     if (!c)
         return false;
     c->insertText(text);
@@ -326,7 +350,7 @@ bool Keyboard::paste(const std::string& text)
 
 bool Keyboard::pressReturn()
 {
-    auto* c = client();
+    auto* c = typingClient();
     if (!c || !isReturnKeyEnabled())
         return false;
     c->insertText("\n");
@@ -335,7 +359,7 @@ bool Keyboard::pressReturn()
 
 bool Keyboard::deleteBackward()
 {
-    auto* c = client();
+    auto* c = typingClient();
     if (!c)
         return false;
     c->deleteBackward();
@@ -344,13 +368,14 @@ bool Keyboard::deleteBackward()
 
 bool Keyboard::moveCaret(CaretMove move)
 {
-    auto* c = client();
+    auto* c = typingClient();
     return c && c->moveCaret(move);
 }
 
 bool Keyboard::setMarkedText(const std::string& text, std::size_t caret)
 {
-    auto* c = client();
+    // Ending a composition is no typing: it may reach the field behind.
+    auto* c = text.empty() ? client() : typingClient();
     if (!c)
         return false;
     c->setMarkedText(text, caret);

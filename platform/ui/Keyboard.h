@@ -57,7 +57,8 @@ public:
     KeyboardType keyboardType() const;
     bool isReturnKeyEnabled() const;
 
-    // --- typing (the driver's keys); false when no input takes them
+    // --- typing (the driver's keys); false when no input takes them, as
+    // while an alert or an action sheet is up: it holds the keys
     bool type(const std::string& text); // one key per character
     bool paste(const std::string& text); // the whole text as one change
     bool pressReturn();
@@ -81,6 +82,11 @@ public:
     // on the keys). Nothing (infinity) while the keyboard is down, types
     // elsewhere, or the input is in no window.
     double coverTop(const View& input) const;
+    // The keys' top in the view's own coordinates while the keyboard is up and
+    // the view is in a window (raised over a page's bar riding on the keys, as
+    // coverTop); infinity otherwise. What the program says to a
+    // person (a toast, an overlay's message) stands above it.
+    double keysTopIn(const View& view) const;
 
     // Reads the rectangle out of a notification's user info.
     static Rect frameFromUserInfo(const Json& userInfo, const char* key);
@@ -102,6 +108,8 @@ private:
     Keyboard() = default;
     Rect frameFor(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory) const;
     void post(const char* name, const Rect& begin, const Rect& end);
+    // The input keys reach: none while an alert or a sheet is up.
+    KeyboardInput* typingClient() const;
     void hide();
 
     bool visible_ = false;

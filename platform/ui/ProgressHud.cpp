@@ -1,8 +1,10 @@
 #include "platform/ui/ProgressHud.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -12,6 +14,8 @@ namespace platform {
 
 namespace {
 constexpr double kPadding = 4;
+// Room between a message and the keys' top.
+constexpr double kAboveKeys = 12;
 }
 
 ProgressHud::ProgressHud(const View& view) : View(view.bounds())
@@ -43,6 +47,8 @@ void ProgressHud::setUp()
     detailsLabel_->setTextAlignment(TextAlignment::Center);
     detailsLabel_->setNumberOfLines(0);
     addSubview(detailsLabel_);
+    keyboardMoves_ = NotificationCenter::defaultCenter().addObserver(
+        Keyboard::kWillChangeFrameNotification, [this](const Notification&) { setNeedsLayout(); });
 }
 
 std::shared_ptr<ProgressHud> ProgressHud::showHUDAddedTo(View& view, bool animated)
@@ -214,8 +220,12 @@ void ProgressHud::layoutSubviews()
     }
     width = std::max(width, minSize_.width);
     height = std::max(height, minSize_.height);
-    box_ = Rect(b.x() + (b.width() - width) / 2 + xOffset_, b.y() + (b.height() - height) / 2 + yOffset_,
-        width, height);
+    double boxY = b.y() + (b.height() - height) / 2 + yOffset_;
+    // A message under the keys is never seen: the box stands above them
+    // (within the view) while they are up.
+    if (const double keysTop = Keyboard::sharedKeyboard().keysTopIn(*this) - kAboveKeys; boxY + height > keysTop)
+        boxY = std::max(b.y(), keysTop - height);
+    box_ = Rect(b.x() + (b.width() - width) / 2 + xOffset_, boxY, width, height);
 
     double y = box_.y()
         + (height

@@ -4,6 +4,7 @@
 // its touches); the box sits at the centre moved by the offsets. Hiding fades it
 // out on the run loop's clock; it can hide itself after a delay and remove
 // itself from the view once hidden.
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -130,6 +131,8 @@ private:
     bool showing_ = false;
     unsigned hideGeneration_ = 0;
     Rect box_;
+    // The box moves above the keys as they rise and back as they go.
+    ObserverToken keyboardMoves_;
     std::function<void()> completion_;
     std::weak_ptr<ProgressHudDelegate> delegate_;
 };

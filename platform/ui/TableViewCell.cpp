@@ -117,6 +117,7 @@ void TableViewCell::setSelectedBackgroundView(View::Ptr view)
     if (selectedBackgroundView_)
         selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = std::move(view);
+    highlightLabels();
     setNeedsLayout();
 }
 
@@ -135,10 +136,14 @@ View::Ptr TableViewCell::selectionView()
 }
 
 // Every label of the content follows the state, not only the built-in ones:
-// cells that place their own labels give them a highlighted colour too.
+// cells that place their own labels give them a highlighted colour too. A cell
+// that shows no selection keeps its colours: a highlighted colour is meant for
+// the selection's fill behind it (white text on the white of a plain cell
+// would vanish).
 void TableViewCell::highlightLabels()
 {
-    const bool on = selected_ || highlighted_;
+    const bool on = (selected_ || highlighted_)
+        && (selectedBackgroundView_ || selectionStyle_ != TableViewCellSelectionStyle::None);
     std::vector<View*> pending{contentView_.get()};
     while (!pending.empty()) {
         View* v = pending.back();

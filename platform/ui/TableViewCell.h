@@ -61,6 +61,7 @@ public:
     void setSelectionStyle(TableViewCellSelectionStyle style)
     {
         selectionStyle_ = style;
+        highlightLabels();
         setNeedsLayout();
     }
     // What a selected or highlighted cell shows behind its content: the

@@ -1,7 +1,9 @@
 #include "platform/ui/Toast.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -25,6 +27,8 @@ Toast::Toast(const std::string& text, ToastPosition position) : position_(positi
     label_->setNumberOfLines(0);
     label_->setTextAlignment(TextAlignment::Center);
     addSubview(label_);
+    keyboardMoves_ = NotificationCenter::defaultCenter().addObserver(
+        Keyboard::kWillChangeFrameNotification, [this](const Notification&) { setNeedsLayout(); });
 }
 
 const std::string& Toast::text() const
@@ -74,6 +78,9 @@ void Toast::layoutSubviews()
     double y = position_ == ToastPosition::Top ? pb.y() + kEdgeDistance
         : position_ == ToastPosition::Center   ? pb.y() + (pb.height() - h) / 2
                                                : pb.maxY() - kEdgeDistance - h;
+    // A toast under the keys is never seen: it stands above them while they are up.
+    if (const double keysTop = Keyboard::sharedKeyboard().keysTopIn(*parent) - kToastPadding; y + h > keysTop)
+        y = std::max(pb.y(), keysTop - h);
     setFrame(Rect(pb.x() + (pb.width() - w) / 2, y, w, h));
     label_->setFrame(Rect(kToastPadding, kToastPadding, s.width, s.height));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A short message in a dark rounded box over a view (at the bottom by default)
 // that goes away by itself after its duration; it takes no touches.
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ private:
     std::shared_ptr<Label> label_;
     ToastPosition position_;
     bool showing_ = true;
+    // The toast moves above the keys as they rise and back as they go.
+    ObserverToken keyboardMoves_;
 };
 
 } // namespace platform

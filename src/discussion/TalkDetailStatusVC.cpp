@@ -104,7 +104,9 @@ void TalkDetailStatusVC::gotoShow()
     twitterNameLB_->setText(msg_.m_strUserName);
     timeLB_ = DiscussionText::label(Rect(67, 32, 240, 16), 12, Color::gray());
     timeLB_->setText(msg_.time());
-    label_ = TalkText::textView(Rect(kTalkDetailX, 70, kTalkDetailWidth, msg_.m_contentHeight));
+    // The detail's text is wider than a row's: measured at its own width.
+    label_ = TalkText::textView(
+        Rect(kTalkDetailX, 70, kTalkDetailWidth, TalkText::pageHeight(msg_.m_strHtmlMessage, kTalkDetailWidth)));
     label_->loadHTMLString(msg_.m_strHtmlMessage, TalkText::baseURL());
     for (const View::Ptr& item : std::initializer_list<View::Ptr>{avatarImageV_, twitterNameLB_, timeLB_, label_})
         scroll_->addSubview(item);

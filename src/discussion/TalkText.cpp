@@ -1,5 +1,7 @@
 #include "discussion/TalkText.h"
 
+#include "platform/web/HtmlPage.h"
+
 #include "clients/discussion/TalkInfo.h"
 #include "discussion/DiscussionText.h"
 #include "discussion/TalkForwardBox.h"
@@ -8,11 +10,13 @@
 #include "platform/foundation/Regex.h"
 #include "platform/render/LineMarks.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
 #include "widgets/CodeMarkup.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/ShownText.h"
 
+#include <cmath>
 #include <set>
 #include <string_view>
 
@@ -128,6 +132,14 @@ std::string TalkText::page(const std::string& text)
         + std::to_string(int(DiscussionText::kFontSize)) + "px\">" + breakable(html(text)) + "</body></html>";
 }
 
+double TalkText::pageHeight(const std::string& page, double width)
+{
+    // Laid out as the web view lays it out: the same engine, fonts, line
+    // height and emoticon sizes (their tags give them), at the view's width.
+    platform::HtmlPage measured(page, baseURL(), {});
+    return std::ceil(measured.layout(width, kMeasureViewportHeight));
+}
+
 void TalkText::fillDisplay(TalkInfo& post)
 {
     if (post.m_contentHeight > 0)
@@ -136,11 +148,11 @@ void TalkText::fillDisplay(TalkInfo& post)
     // before its codes are looked for. The post itself stays whole.
     const std::string shown = ShownText::cut(post.m_strMessage, kMaxShownLength);
     post.m_strHtmlMessage = page(shown);
-    post.m_contentHeight = DiscussionText::height(shown, kTextWidth, kMaxShownLength) + kLineSlack;
+    post.m_contentHeight = pageHeight(post.m_strHtmlMessage, kTextWidth);
     if (post.isForward()) {
         const std::string forwarded = ShownText::cut(post.m_strO_message, kMaxShownLength);
         post.m_strO_htmlMessage = page(forwarded);
-        post.m_oContentHeight = DiscussionText::height(forwarded, TalkForwardBox::kTextWidth, kMaxShownLength) + kLineSlack;
+        post.m_oContentHeight = pageHeight(post.m_strO_htmlMessage, TalkForwardBox::kTextWidth);
     }
 }
 

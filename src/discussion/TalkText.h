@@ -24,8 +24,8 @@ class TalkText {
 public:
     static constexpr const char* kEmotionFolderName = "Emotions";
     static constexpr double kTextWidth = 260;
-    // The web view's lines run a little taller than the label's that measures them.
-    static constexpr double kLineSlack = 6;
+    // The viewport height a page is measured in (its text takes no part of it).
+    static constexpr double kMeasureViewportHeight = 568;
     // The most of a post a row or the detail shows, in UTF-16 units: the
     // longest text the service keeps, so every post it passes shows whole. A
     // longer one (another server, an older store) is cut to it (ShownText)
@@ -53,6 +53,9 @@ public:
     static std::shared_ptr<platform::WebView> textView(const platform::Rect& frame);
     // The integer value of an id ("12"), 0 when it is none.
     static long long number(const std::string& text);
+    // The height of `page` in a web view `width` wide: the page itself laid
+    // out, so a row is as tall as what draws it (its lines, at their height).
+    static double pageHeight(const std::string& page, double width);
     // Fills the post's HTML texts and measured heights unless already filled,
     // both from the post cut to kMaxShownLength.
     static void fillDisplay(TalkInfo& post);

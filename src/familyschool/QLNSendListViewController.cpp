@@ -87,7 +87,7 @@ void QLNSendListViewController::viewDidLoad()
     userTextField_->setEnabled(false);
     view()->addSubview(userTextField_);
     view()->addSubview(userButton());
-    textnum_ = std::make_shared<Label>(Rect(270, 36, 60, 30));
+    textnum_ = std::make_shared<Label>(Rect(270, 36, 45, 30));
     textnum_->setText("140字");
     textnum_->setFont(Font("Helvetica", 12));
     view()->addSubview(textnum_);

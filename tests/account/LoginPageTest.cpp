@@ -208,6 +208,41 @@ TEST_F(LoginPageTest, TextBeyondThirtyCharactersIsCutWithAnAlert)
     }
 }
 
+TEST_F(LoginPageTest, TheAlertOfALimitHoldsTheKeysUntilItIsAnswered)
+{
+    auto screen = open();
+    auto& field = *screen->userName();
+    ASSERT_TRUE(ui().tap(field));
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(keyboard.type(std::string(30, 'a')));
+    EXPECT_TRUE(ui().alerts().empty());
+    // Three keys past the limit: the first is refused with the alert, which
+    // then holds the keys; one alert for one refusal.
+    keyboard.type("bcd");
+    EXPECT_EQ(field.text(), std::string(30, 'a'));
+    EXPECT_EQ(ui().alerts().size(), 1u);
+    // What is typed while the alert shows edits nothing behind it.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(keyboard.deleteBackward());
+    EXPECT_FALSE(keyboard.type("ABC"));
+    EXPECT_FALSE(keyboard.paste("xyz"));
+    EXPECT_FALSE(keyboard.setMarkedText("zhong", 5));
+    EXPECT_FALSE(keyboard.pressReturn());
+    EXPECT_EQ(field.text(), std::string(30, 'a'));
+    EXPECT_EQ(keyboard.markedText(), "");
+    EXPECT_EQ(ui().alerts().size(), 1u);
+    ASSERT_TRUE(ui().answerAlert("Ok"));
+    // Answered: the keys reach the field again.
+    EXPECT_TRUE(keyboard.deleteBackward());
+    EXPECT_EQ(field.text(), std::string(29, 'a'));
+    // A paste of 35 characters is cut to the limit with one alert.
+    field.setText("");
+    EXPECT_TRUE(keyboard.paste(std::string(35, 'p')));
+    EXPECT_EQ(field.text(), std::string(30, 'p'));
+    EXPECT_EQ(ui().alerts().size(), 1u);
+    ui().answerAlert("Ok");
+}
+
 TEST_F(LoginPageTest, ReturnMovesToThePasswordAndThenSignsIn)
 {
     auto screen = open();

@@ -362,7 +362,9 @@ TEST_F(PublishTest, EmotionCodesCountOneAndLongTextsAreCutWithAToast)
     platform::Keyboard::sharedKeyboard().paste(repeat("多", 60));
     EXPECT_EQ(page->textView()->text(), repeat("好", 100) + repeat("多", 40));
     EXPECT_EQ(page->counter()->text(), "您还可以输入0字");
+    // Said above the keys, where the person typing sees it.
     EXPECT_TRUE(driver.showsOverlayText("字数不得超过140字"));
+    saveScreenshot("classspace-mood-too-long-keys-up.png");
 }
 
 TEST_F(PublishTest, APublishKeepsTheTextUntilItIsTakenThenRunsTheOpenersActionAndCloses)

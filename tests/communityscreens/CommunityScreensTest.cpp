@@ -291,8 +291,8 @@ TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCha
     ASSERT_TRUE(ui.tap(*page->captionField()));
     platform::Keyboard::sharedKeyboard().type(std::string(35, 'x'));
     EXPECT_EQ(page->captionField()->text(), std::string(30, 'x'));
-    // One alert for each key past the limit.
-    ASSERT_EQ(ui.alerts().size(), 5u);
+    // One alert for the refusal: it holds the keys typed after it.
+    ASSERT_EQ(ui.alerts().size(), 1u);
     EXPECT_EQ(ui.topAlert()->message(), "超过最大30字数不能输入了");
     while (ui.topAlert())
         ui.answerAlert("Ok");

@@ -20,6 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -44,6 +45,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace hs;
 using platform::Json;
@@ -127,8 +129,8 @@ TEST_F(TalkScreensTest, ALongRunWithoutBlanksWrapsInsideTheTextWidthAsItWasMeasu
         platform::HtmlPage page(TalkText::page(text), TalkText::baseURL(), {});
         const double height = page.layout(TalkText::kTextWidth, 100);
         EXPECT_LE(page.size().width, TalkText::kTextWidth) << "nothing runs past the right edge";
-        const double measured = DiscussionText::height(text, TalkText::kTextWidth) + TalkText::kLineSlack;
-        EXPECT_LE(height, measured) << "the row holds the whole text";
+        EXPECT_EQ(TalkText::pageHeight(TalkText::page(text), TalkText::kTextWidth), std::ceil(height))
+            << "the row holds the whole text";
         EXPECT_EQ(page.text().find("&lt;"), std::string::npos);
     }
     // Tags and entities stay whole; only characters of text are followed by a break.
@@ -136,6 +138,65 @@ TEST_F(TalkScreensTest, ALongRunWithoutBlanksWrapsInsideTheTextWidthAsItWasMeasu
         TalkText::breakable("a<img src=\"x.png\">&lt;b "), "a\u200b<img src=\"x.png\">&lt;\u200bb\u200b ");
     // A closing mark keeps to the character before it.
     EXPECT_EQ(TalkText::breakable("合。好,"), "合。\u200b好,\u200b");
+}
+
+// Every page shown in the window, once the renderer answered for each.
+std::vector<std::shared_ptr<platform::WebView>> shownPages(platform::View& root)
+{
+    std::vector<std::shared_ptr<platform::WebView>> pages;
+    std::vector<platform::View*> pending{&root};
+    while (!pending.empty()) {
+        platform::View* v = pending.back();
+        pending.pop_back();
+        for (const auto& child : v->subviews()) {
+            if (auto web = std::dynamic_pointer_cast<platform::WebView>(child); web && !web->isHidden())
+                pages.push_back(web);
+            pending.push_back(child.get());
+        }
+    }
+    return pages;
+}
+
+void expectEveryLineShows(UiDriver& driver, platform::Window& window, std::size_t pagesExpected)
+{
+    driver.layout();
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        const auto pages = shownPages(window);
+        return pages.size() >= pagesExpected
+            && std::all_of(pages.begin(), pages.end(), [](const auto& web) { return web->page() != nullptr; });
+    })); // the renderer's answers
+    driver.layout();
+    for (const auto& web : shownPages(window)) {
+        EXPECT_LE(web->page()->size().height, web->frame().height() + 0.5)
+            << "a page of " << web->page()->text().size() << " bytes is cut at the foot of its view";
+    }
+    for (const std::string& finding : platform::LayoutCheck::check(window))
+        EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << finding;
+}
+
+TEST_F(TalkScreensTest, TheLongestPostShowsEveryLineInItsRowItsForwardBoxAndTheDetail)
+{
+    // 140 characters: eight lines at the row's width.
+    std::string longest;
+    while (platform::Utf16::length(longest) < 140)
+        longest += "今天放学后请家长到校门口接孩子。";
+    longest = platform::Utf16::cut(longest, 140);
+    Json post = talk(9, longest, "5");
+    post["o_message"] = longest;
+    terminal.on("getdiscusslist", [&](const testsupport::ServiceCommand& command) {
+        return LoopbackReply::json(page(command.field("msgid") == "0" ? Json::array({post}) : Json::array()));
+    });
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    expectEveryLineShows(driver, *window, 2);
+    saveScreenshot("talk-list-longest.png");
+
+    auto detail = std::make_shared<TalkDetailStatusVC>();
+    detail->setMsg(TalkInfo::fromDict(post));
+    driver = show(detail);
+    expectEveryLineShows(driver, *window, 2);
+    saveScreenshot("talk-detail-longest.png");
 }
 
 TEST_F(TalkScreensTest, TheEmotionFolderIsCreatedAndFilledOnce)
@@ -235,8 +296,7 @@ TEST_F(TalkScreensTest, TwentyRowsOfMegabytePostsBuildTheirPagesFromTheCutPost)
         const std::string cut = ShownText::cut(post.m_strMessage, TalkText::kMaxShownLength);
         EXPECT_LE(platform::Utf16::length(cut), TalkText::kMaxShownLength);
         EXPECT_EQ(post.m_strHtmlMessage, TalkText::page(cut));
-        EXPECT_DOUBLE_EQ(post.m_contentHeight,
-            DiscussionText::height(cut, TalkText::kTextWidth, TalkText::kMaxShownLength) + TalkText::kLineSlack);
+        EXPECT_DOUBLE_EQ(post.m_contentHeight, TalkText::pageHeight(post.m_strHtmlMessage, TalkText::kTextWidth));
     }
 
     auto& table = *list->tableView();

@@ -10,12 +10,14 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
@@ -373,4 +375,74 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
     EXPECT_TRUE(anyFinding(findings, "(10.0,210.0", "one character alone on line 2"));
     EXPECT_TRUE(anyFinding(findings, "(10.0,280.0", "text cut"));
     EXPECT_EQ(findings.size(), 4u) << testing::PrintToString(findings);
+}
+
+namespace {
+
+// What a person cannot see: a bar's message under the keys, a toast under a
+// panel added after it, white text on white, and a list that does not scroll
+// holding more than it shows; beside them, the same seen.
+struct UnseenScreen : ViewController {
+    std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect(10, 60, 200, 30));
+    std::shared_ptr<View> footBar = std::make_shared<View>(Rect(0, 520, 320, 48));
+    std::shared_ptr<View> card = std::make_shared<View>(Rect(10, 100, 300, 40));
+    std::shared_ptr<Label> white = std::make_shared<Label>(Rect(10, 5, 100, 20));
+    std::shared_ptr<Label> dark = std::make_shared<Label>(Rect(150, 5, 100, 20));
+    std::shared_ptr<ScrollView> fixedList = std::make_shared<ScrollView>(Rect(10, 150, 300, 40));
+    std::shared_ptr<ScrollView> scrolledList = std::make_shared<ScrollView>(Rect(10, 200, 300, 40));
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Color::white());
+        view()->addSubview(field);
+        footBar->setBackgroundColor(Color::lightGray());
+        view()->addSubview(footBar);
+        card->setBackgroundColor(Color::white());
+        white->setText("看不见");
+        white->setTextColor(Color::white());
+        dark->setText("看得见");
+        card->addSubview(white);
+        card->addSubview(dark);
+        view()->addSubview(card);
+        for (const auto& list : {fixedList, scrolledList}) {
+            auto row = std::make_shared<Label>(Rect(0, 50, 100, 20));
+            row->setText("第三行");
+            list->addSubview(row);
+            list->setContentSize(Size{300, 72});
+            view()->addSubview(list);
+        }
+        fixedList->setScrollEnabled(false);
+    }
+};
+
+} // namespace
+
+TEST(LayoutCheck, FindsWhatAPersonCannotSeeMessagesUnderTheKeysOrAPanelTextInItsBackgroundAndCutLists)
+{
+    auto screen = std::make_shared<UnseenScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    const auto has = [&](const std::string& part, const char* fault) {
+        const auto findings = LayoutCheck::check(*window);
+        return anyFinding(findings, part, fault);
+    };
+    EXPECT_TRUE(has("\"看不见\"", LayoutCheck::kDrawnInBackground));
+    EXPECT_FALSE(has("\"看得见\"", LayoutCheck::kDrawnInBackground));
+    EXPECT_TRUE(has("ScrollView (10.0,150.0", LayoutCheck::kContentCut));
+    EXPECT_FALSE(has("ScrollView (10.0,200.0", LayoutCheck::kContentCut)) << "a person scrolls to its foot";
+
+    // A page's toast stands above the keys; one on a bar under them is not seen.
+    ASSERT_TRUE(screen->field->becomeFirstResponder());
+    Toast::show("保存成功", *screen->view(), 2, ToastPosition::Bottom);
+    auto barHud = ProgressHud::showHUDAddedTo(*screen->footBar, false);
+    barHud->setMode(HudMode::Text);
+    barHud->setLabelText("发送失败");
+    window->layoutIfNeeded();
+    EXPECT_FALSE(has("\"保存成功\"", LayoutCheck::kMessageCovered));
+    EXPECT_TRUE(has("\"发送失败\"", LayoutCheck::kMessageCovered));
+    // A panel put up after the toast, over it.
+    auto panel = std::make_shared<View>(Rect(0, 0, 320, 568));
+    panel->setBackgroundColor(Color::gray());
+    screen->view()->addSubview(panel);
+    EXPECT_TRUE(has("\"保存成功\"", LayoutCheck::kMessageCovered));
+    for (const char* fault : {LayoutCheck::kMessageCovered, LayoutCheck::kDrawnInBackground, LayoutCheck::kContentCut})
+        EXPECT_TRUE(LayoutCheck::alwaysFails(std::string("X: ") + fault));
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
@@ -93,6 +94,11 @@ void ScreenTest::saveScreenshot(const std::string& name)
     ui().runPending();
     ui().layout();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
+    // What fails every walk fails the shot too: a view cut by the window's
+    // edge, a field typed under the keys, a message a person cannot see, a
+    // text in its background's colour, a view cutting what it holds.
+    for (const std::string& finding : platform::LayoutCheck::check(*window))
+        EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << name << ": " << finding;
     auto image = platform::Image::fromFile(path);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelWidth(), 640);

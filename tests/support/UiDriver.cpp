@@ -438,8 +438,22 @@ std::vector<std::string> UiDriver::overlayTexts() const
 
 bool UiDriver::showsOverlayText(const std::string& text) const
 {
-    auto texts = overlayTexts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
+    layout();
+    // Shown means seen: a message whose box lies under the keys is not.
+    const Keyboard& keyboard = Keyboard::sharedKeyboard();
+    const auto seen = [&](const View& view, const Rect& box) {
+        if (!keyboard.isVisible())
+            return true;
+        const double keysTop = window().convertRectFromView(keyboard.frame(), nullptr).y();
+        return view.convertRectToView(box, nullptr).maxY() <= keysTop + 0.5;
+    };
+    for (auto& hud : overlays())
+        if ((hud->labelText() == text || hud->detailsLabelText() == text) && seen(*hud, hud->boxFrame()))
+            return true;
+    for (auto& toast : toasts())
+        if (toast->text() == text && seen(*toast, toast->bounds()))
+            return true;
+    return false;
 }
 
 std::string UiDriver::dump() const

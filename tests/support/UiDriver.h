@@ -117,7 +117,8 @@ public:
     std::vector<std::shared_ptr<platform::Toast>> toasts() const;
     // Label and detail texts of the overlays on screen, then the toasts' texts.
     std::vector<std::string> overlayTexts() const;
-    // An overlay or toast on screen shows the text (as label or detail).
+    // An overlay or toast on screen shows the text (as label or detail) where
+    // a person sees it: above the keys while they are up.
     bool showsOverlayText(const std::string& text) const;
 
     // --- time

@@ -9,6 +9,8 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/LayoutCheck.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -111,6 +113,35 @@ TEST_F(VoiceHomeworkListTest, TeachersWriteAndDeleteParentsOnlyRead)
         navigation->popViewController(false);
         driver.finishAnimations();
     }
+}
+
+// Dark pixels in the part of the window a view takes: the ink of its text.
+int inkIn(platform::Window& window, const platform::View& view)
+{
+    const auto pixels = platform::ViewRenderer::renderWindowRegion(
+        window, view.convertRectToView(view.bounds(), nullptr), 1);
+    int ink = 0;
+    for (const std::uint32_t v : pixels.argb)
+        ink += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 3 * 110;
+    return ink;
+}
+
+TEST_F(VoiceHomeworkListTest, ATappedRowKeepsItsTextReadable)
+{
+    serveList(Json::array({homework("1", "今天的作业:朗读课文三遍,家长签字。")}));
+    open();
+    auto cell = row(0);
+    ASSERT_NE(cell, nullptr);
+    const int before = inkIn(driver.window(), *cell->txtContent());
+    ASSERT_GT(before, 40);
+    ASSERT_TRUE(driver.tap(*cell->txtContent()));
+    driver.finishAnimations();
+    driver.layout();
+    // The row shows no selection, so its text keeps its colour, tapped or not.
+    EXPECT_EQ(inkIn(driver.window(), *cell->txtContent()), before);
+    for (const std::string& finding : platform::LayoutCheck::check(driver.window()))
+        EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << finding;
+    saveScreenshot("voice-homework-row-tapped.png");
 }
 
 TEST_F(VoiceHomeworkListTest, RowsCollapseWhatTheHomeworkLacks)

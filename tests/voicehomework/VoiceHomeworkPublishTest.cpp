@@ -16,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
@@ -152,6 +153,34 @@ TEST_F(VoiceHomeworkPublishTest, EditsFromThe120thCharacterOnAreRefused)
     keyboard.paste("开头");
     EXPECT_EQ(field.text().substr(0, 6), "开头");
     EXPECT_TRUE(driver.alerts().empty());
+}
+
+TEST_F(VoiceHomeworkPublishTest, RefusalsShowAboveTheKeysWhileThePersonTypes)
+{
+    // The service's own refusal of the text, and the screen's of no recipients.
+    terminal.on("sendhomework", Json{{"result", 0}, {"desc", "内容过长,最多120字"}});
+    open();
+    ASSERT_TRUE(driver.tap(*screen->textView()));
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(keyboard.type("明天交作业"));
+    ASSERT_TRUE(keyboard.isVisible());
+    ASSERT_TRUE(driver.tap("发布"));
+    EXPECT_TRUE(driver.showsOverlayText("收件人不能为空")) << driver.dump();
+    for (const std::string& finding : platform::LayoutCheck::check(driver.window()))
+        EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << finding;
+    saveScreenshot("voice-homework-no-recipients-keys-up.png");
+    driver.advance(2);
+
+    chooseInPicker();
+    ASSERT_TRUE(driver.tap(*screen->textView()));
+    ASSERT_TRUE(keyboard.isVisible());
+    ASSERT_TRUE(driver.tap("发布"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isSending(); }));
+    driver.runPending();
+    EXPECT_TRUE(driver.showsOverlayText("内容过长,最多120字")) << driver.dump();
+    for (const std::string& finding : platform::LayoutCheck::check(driver.window()))
+        EXPECT_FALSE(platform::LayoutCheck::alwaysFails(finding)) << finding;
+    saveScreenshot("voice-homework-refused-keys-up.png");
 }
 
 TEST_F(VoiceHomeworkPublishTest, TheLevelPictureFollowsTheRecordingLevel)

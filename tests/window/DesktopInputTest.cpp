@@ -5,6 +5,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
@@ -141,6 +142,7 @@ struct WindowInput : testing::Test {
     {
         input.reset();
         keyboard.reset();
+        AlertView::removeAll();
         RunLoop::main().discardPending();
     }
     void send(const SDL_Event& e)
@@ -272,6 +274,29 @@ TEST_F(WindowInput, KeysMoveTheFieldsCaretAndEditThere)
     send(key(SDLK_END));
     send(committed("。"));
     EXPECT_EQ(name.text(), "天下午开会。");
+}
+
+TEST_F(WindowInput, AnAlertHoldsTheKeysPastesAndCompositionsOfTheWindow)
+{
+    click(name);
+    send(committed("家长"));
+    auto alert = AlertView::show("", "超过最大30字数不能输入了", "Ok");
+    // Keys, a paste and a composition while the alert shows reach nothing behind it.
+    for (int i = 0; i < 5; ++i)
+        send(key(SDLK_BACKSPACE));
+    send(committed("ABC"));
+    Desktop::clipboard = "张三";
+    send(key(SDLK_v, KMOD_LCTRL));
+    send(composing("zhong", 5));
+    send(key(SDLK_LEFT));
+    send(key(SDLK_RETURN));
+    EXPECT_EQ(name.text(), "家长");
+    EXPECT_EQ(name.markedText(), "");
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
+    // Answered, the field has the keys again.
+    alert->tapButton(0);
+    send(committed("们"));
+    EXPECT_EQ(name.text(), "家长们");
 }
 
 TEST_F(WindowInput, TheDesktopsClipboardIsThePasteboard)
