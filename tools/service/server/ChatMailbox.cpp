@@ -34,6 +34,13 @@ ChatMailbox::ChatMailbox(ServiceStore& store) : store_(store)
     store_.execute("CREATE INDEX IF NOT EXISTS chat_messages_by_frame ON chat_messages(frame_id)");
     // Devices of a folder from before devices had ids of their own get one.
     store_.execute("UPDATE chat_devices SET device = abs(random()) WHERE device IS NULL");
+    // One row per device: of rows that name one device (a folder of an earlier
+    // version), the one furthest behind stays, so the device misses nothing, and
+    // the place is one row from then on.
+    store_.execute("DELETE FROM chat_devices WHERE EXISTS (SELECT 1 FROM chat_devices o WHERE "
+                   "o.device = chat_devices.device AND (COALESCE(o.position, 0) < COALESCE(chat_devices.position, 0) "
+                   "OR (COALESCE(o.position, 0) = COALESCE(chat_devices.position, 0) AND o.rowid < chat_devices.rowid)))");
+    store_.execute("CREATE UNIQUE INDEX IF NOT EXISTS chat_devices_place ON chat_devices(device)");
     if (auto row = store_.queryOne("PRAGMA page_size"); row && number(*row, 0) >= 512)
         pageSize_ = number(*row, 0);
 }
