@@ -237,6 +237,16 @@ TEST_F(ServicePasswordTokensTest, ChatSignInsNamingThePhonesPlaceAreOneDevice)
         EXPECT_EQ(platform::jsonText(reply, "token"), first) << key;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM chat_devices WHERE user_id = 3001"), 1);
+    // Signed out of the chat, the phone signs in again naming its place: the
+    // place moves to a new token, still one row.
+    call(ServerConfig::kIMBaseURL, "POST", "api/logout", {{"token", first}});
+    const std::string moved = platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
+                                                     {{"userid", "3001"}, {"token", session}, {"device", place}}),
+        "token");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_devices WHERE user_id = 3001"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_devices WHERE token = '" + moved + "'"), 1);
 
     // A store of an earlier version with two rows of one device.
     stopService();
@@ -248,7 +258,7 @@ TEST_F(ServicePasswordTokensTest, ChatSignInsNamingThePhonesPlaceAreOneDevice)
         ASSERT_TRUE(store.execute("INSERT INTO chat_devices(token, user_id, first_login, position, device) "
                                   "SELECT 'copy', user_id, first_login, position + 5, device FROM chat_devices "
                                   "WHERE token = ?",
-            {first}));
+            {moved}));
     }
     startService();
     EXPECT_EQ(count("SELECT COUNT(*) FROM chat_devices WHERE user_id = 3001"), 1);

@@ -96,12 +96,12 @@ bool ChatMailbox::addDevice(const std::string& token, long long userId, const st
                 {former, userId, userId});
             if (!place)
                 return true;
-            // The device keeps its id: what it sent itself is still its own.
-            moved
-                = store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position, "
-                                 "device) VALUES(?, ?, ?, ?, COALESCE(?, abs(random())))",
-                      {token, userId, now, number(*place, 0), (*place)[1]})
-                && store_.execute("DELETE FROM chat_devices WHERE token = ?", {former})
+            // The device keeps its id: what it sent itself is still its own. Its
+            // row goes before the new one takes the id (one row per device).
+            moved = store_.execute("DELETE FROM chat_devices WHERE token = ?", {former})
+                && store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position, "
+                                  "device) VALUES(?, ?, ?, ?, COALESCE(?, abs(random())))",
+                    {token, userId, now, number(*place, 0), (*place)[1]})
                 && store_.execute(
                     "UPDATE tokens SET expires_at = MIN(expires_at, ?) WHERE token = ?", {now, former});
             return moved;
