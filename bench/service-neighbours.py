@@ -28,7 +28,7 @@ connection sent last, in the same second where the clock allows: another
 request with a flood's stamp and number, which must not be refused as a repeat
 ("重复的请求,请重试"; the repeats are counted).
 
-tokens: the 32-token probe, in rounds. parent03's phone signs in from its home
+tokens: the 32-token probe, in rounds of at least 2 s. parent03's phone signs in from its home
 (127.0.0.9) and keeps its phone token; whoever else knows the password signs
 in 32 times beside it (no token: 32 tokens made), then the phone signs in with
 its token and changes the
@@ -242,6 +242,8 @@ def tokens_run(data, port, path, seconds, salt):
     rounds = judged = held = owner_ok = made = 0
     kept_after = []
     while time.time() < end and phone:
+        # A round every 2 s: a password change is a write of the owner's, held to its rate (one a second).
+        round_start = time.time()
         current, new = passwords[rounds % 2], passwords[(rounds + 1) % 2]
         serial += 1000
         stolen = []
@@ -253,9 +255,9 @@ def tokens_run(data, port, path, seconds, salt):
         # The phone's session of now (an account keeps its newest 32 sessions).
         own = login2(port, path, "parent03", current, "127.0.0.9", serial, phone)
         session = own.get("access_token", "") if own.get("result") == 1 else ""
-        changed = setpwd(port, path, session, current, new, phone, "127.0.0.9", serial + 40).get("result") == 1
-        if not changed:
-            print(f"        round {rounds}: the password change was refused", flush=True)
+        change = setpwd(port, path, session, current, new, phone, "127.0.0.9", serial + 40)
+        if change.get("result") != 1:
+            print(f"        round {rounds}: the password change was refused: {change}", flush=True)
             break
         kept_after.append(store_count(data, "SELECT COUNT(*) FROM phone_tokens WHERE account = 'user:3003'"))
         source = f"127.61.{rounds % 256}.1"
@@ -270,6 +272,7 @@ def tokens_run(data, port, path, seconds, salt):
         back = login2(port, path, "parent03", new, f"127.62.{rounds % 256}.1", serial + 400, phone)
         owner_ok += back.get("result") == 1
         rounds += 1
+        time.sleep(max(0.0, min(round_start + 2 - time.time(), end - time.time())))
         print(f"        round {rounds}: {len(stolen)} tokens made, {kept_after[-1]} kept after the change, "
               f"guesses so far {judged} judged, {held} held, owner signed in {owner_ok}/{rounds}", flush=True)
     # Left as it was found.
