@@ -2,7 +2,7 @@
 // 1, 8 and 64 concurrent clients (each with its own keep-alive connection); the
 // same reads while 64 other clients sign in over and over (reads per second and
 // the 99th percentile of a read's latency); the service's resident memory
-// after 10,000 stored messages; and its peak resident size under the memory
+// after 10,000 stored messages of a class (a teacher and three parents); and its peak resident size under the memory
 // floods of a hostile client (MemoryUnderFloods); and the chat hub's cost of one
 // message to a recipient with 30,000 rows and of a chat sign-in with 30,000
 // messages waiting, the hub in this process. It runs the real service
@@ -94,7 +94,7 @@ bool startService()
     const std::string program
         = given && *given ? std::string(given) : selfFolder() + "/../tools/service/homeschool-service";
     const std::string entries = s.data + "-client.conf";
-    // No write rate: the memory figure stores 10,000 messages of one teacher at once.
+    // No write rate: the memory figure stores 10,000 messages of a class's four users at once.
     const char* argv[] = {program.c_str(), "--data", s.data.c_str(), "--entries-out", entries.c_str(),
         "--quiet", "--writes-per-second", "0", nullptr};
     int out[2];
@@ -494,23 +494,39 @@ BENCHMARK(ReadsWhileSigningIn)
     ->Unit(benchmark::kMillisecond);
 
 // False (with why on the error output) when a message was refused: a figure of
-// fewer messages than it says would mislead.
+// fewer messages than it says would mislead. The messages are sent as a class
+// sends them: the teacher's notices to a child's parent and each parent's
+// letters to the teacher, in turn, so that no user comes near its own budget
+// of requests kept against replays (ReplayGuard::kPerUser), which one user
+// sending all of them meets (the round trips above count in it too).
 bool MemoryAfterStoredMessages()
 {
+    struct Sender {
+        const char* login;
+        platform::FormFields fields;
+        std::string token;
+    };
+    std::vector<Sender> senders = {
+        {"teacher01", {{"msgtype", "2"}, {"sendid", "2001"}, {"recivid", "4001"}}, {}},
+        {"parent01", {{"msgtype", "1"}, {"sendid", "3001"}, {"recivid", "2001"}}, {}},
+        {"parent02", {{"msgtype", "1"}, {"sendid", "3002"}, {"recivid", "2001"}}, {}},
+        {"parent03", {{"msgtype", "1"}, {"sendid", "3003"}, {"recivid", "2001"}}, {}},
+    };
     Client client;
-    const std::string token = client.signIn("teacher01");
+    for (Sender& sender : senders)
+        sender.token = client.signIn(sender.login);
     const long before = residentKilobytes(service().pid);
     int stored = 0;
     std::string refusal;
     for (int i = 0; i < benchSized(10000); ++i) {
-        auto reply = client.command("sendmsg",
-            {{"msgtype", "2"}, {"sendid", "2001"}, {"recivid", "4001"},
-                {"messagecontent", "通知 " + std::to_string(i)}},
-            token);
+        Sender& sender = senders[static_cast<size_t>(i) % senders.size()];
+        platform::FormFields fields = sender.fields;
+        fields["messagecontent"] = "通知 " + std::to_string(i);
+        auto reply = client.command("sendmsg", std::move(fields), sender.token);
         if (reply.is_object() && reply.value("result", 0) == 1)
             ++stored;
         else if (refusal.empty())
-            refusal = reply.dump();
+            refusal = std::string(sender.login) + ": " + reply.dump();
     }
     const long after = residentKilobytes(service().pid);
     std::printf("service memory: %ld KiB before, %ld KiB after %d stored messages\n", before, after, stored);

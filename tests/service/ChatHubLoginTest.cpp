@@ -520,8 +520,12 @@ TEST_F(ChatHubLoginTest, AMessageAUserSendsReachesTheUsersOtherPhonesButNotTheSe
             std::vector<std::string>{"收到请回复"})
             << "the sending phone is not sent its own";
 
-        // Phone A starts again without having read the teacher's message.
+        // Phone A starts again without having read the teacher's message: its
+        // connection ends as the front ends one (what it had not read is told
+        // not read), and the phone's sign-in naming its place is handed its
+        // token again.
         hub_->closed(socketA);
+        socketA->close();
         auto restartedA = std::make_shared<RecordingSocket>();
         const std::string againA = chatSignIn(3001, phoneA);
         logIn(restartedA, againA);

@@ -489,11 +489,13 @@ TEST_F(ServiceGuardsTest, AReplayedEnvelopeIsRefused)
         return reply;
     };
     EXPECT_EQ(platform::jsonInt(post(fields), "result"), 1);
-    auto replay = fields;
-    replay["commandtype"] = "receive_box"; // the same envelope for another command
-    const Json refused = post(replay);
+    const Json refused = post(fields);
     EXPECT_EQ(platform::jsonInt(refused, "result"), 0);
     EXPECT_EQ(platform::jsonText(refused, "desc"), "重复的请求,请重试");
+    // Another request with the same envelope (its stamp and number) is no repeat.
+    auto another = fields;
+    another["commandtype"] = "getuserinfo";
+    EXPECT_EQ(platform::jsonInt(post(another), "result"), 1);
     // The same envelope spelt in capitals is the same envelope.
     auto respelt = fields;
     std::transform(respelt["extend"].begin(), respelt["extend"].end(), respelt["extend"].begin(),

@@ -206,13 +206,26 @@ IMClient::Ptr IMClient::loginWithId(const std::string& userId,
     // The service session proves who asks: the chat server issues a token only to its user.
     platform::FormFields fields{{"userid", userId}, {"token", LoginerUtil::accessToken().value_or("")},
         {"v", "1.0"}, {"apnstoken", ""}};
-    if (!device.empty())
-        fields["device"] = device;
+    // Every chat sign-in of this phone names its place, from whichever screen it
+    // comes: the service hands back the place's live token, or moves the place
+    // to a new one, and never makes the phone a second device. A screen signs
+    // in the user signed in now (under whatever key it knows them by), whose
+    // place is the session's.
+    const bool screen = device.empty() && !sessionUser_.empty();
+    const std::string place = !device.empty() ? device
+        : screen ? (devicePlace_.empty() ? keptDevicePlace(sessionUser_) : devicePlace_)
+                 : keptDevicePlace(userId);
+    if (!place.empty())
+        fields["device"] = place;
     return postForm(
         ServerConfig::entry(ServerConfig::kIMLoginPath), std::move(fields),
-        [success = std::move(success)](const Json& reply) {
+        [this, life = life(), screen, user = sessionUser_, success = std::move(success)](const Json& reply) {
+            const IMClientToken token = IMClientToken::fromDict(reply);
+            // The place moved to the token a screen was given: the session names that from now on.
+            if (screen && life.lock() && user == sessionUser_ && !token.token.empty())
+                keepPlace(token.token);
             if (success)
-                success(IMClientToken::fromDict(reply));
+                success(token);
         },
         std::move(failure));
 }
@@ -517,15 +530,20 @@ void IMClient::signedIn(const IMClientToken& reply)
     imtoken_ = token;
     if (!reply.remoteid.empty())
         selfId_ = reply.remoteid;
-    if (!sessionUser_.empty()) {
-        devicePlace_ = imDigest(token);
-        // Kept before the socket opens: a program killed from here on names it
-        // at its next start, and goes on from this device's place.
-        LoginerUtil::setSecret(
-            kDevicePlaceKey, Json{{"user", imDigest(sessionUser_)}, {"device", devicePlace_}}.dump());
-        LoginerUtil::setSecret(kDeviceTokenKey, std::nullopt);
-    }
+    // Kept before the socket opens: a program killed from here on names it
+    // at its next start, and goes on from this device's place.
+    keepPlace(token);
     renew();
+}
+
+void IMClient::keepPlace(const std::string& token)
+{
+    if (sessionUser_.empty())
+        return;
+    devicePlace_ = imDigest(token);
+    LoginerUtil::setSecret(
+        kDevicePlaceKey, Json{{"user", imDigest(sessionUser_)}, {"device", devicePlace_}}.dump());
+    LoginerUtil::setSecret(kDeviceTokenKey, std::nullopt);
 }
 
 std::string IMClient::keptDevicePlace(const std::string& user)

@@ -128,11 +128,13 @@ public:
     // anyone else's name; nothing without a user record or a name.
     static std::optional<std::string> userKey();
     // "api/login" with the user's id and the stored service token as its proof;
-    // the caller keeps the token (setImtoken). With `device`, what names this
-    // device's place (the hex SHA-1 digest of the chat token it last had for the
-    // user; "device", which a server that does not know it passes over): the
-    // device signing in again, which keeps its place in the user's messages
-    // rather than start as a new one.
+    // the caller keeps the token (setImtoken). It names this device's place
+    // ("device": the hex SHA-1 digest of the chat token it last had for the
+    // user, which a server that does not know it passes over): `device` when
+    // given, else the session's place (a screen's sign-in of the user signed
+    // in), else the one kept for `userId`. The device signs in again, keeping
+    // its place in the user's messages rather than start as a new one; the
+    // service hands back its token when it is still live.
     Ptr loginWithId(const std::string& userId, std::function<void(const IMClientToken& token)> success,
         ErrorCallback failure, const std::string& device = {});
     Ptr getGroupList(const std::string& token, std::function<void(const IMClientGroupList& groups)> success,
@@ -213,6 +215,9 @@ private:
     void drained(unsigned long drain);
     void signInAgain();
     void signedIn(const IMClientToken& token);
+    // Names the device by `token` (its digest) from now on, kept in the
+    // credential store for the session's user.
+    void keepPlace(const std::string& token);
     // What names the device kept for `user` in the credential store (the digest
     // of its last chat token; "" when none is kept for that user).
     static std::string keptDevicePlace(const std::string& user);

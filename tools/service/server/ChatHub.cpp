@@ -182,6 +182,14 @@ std::string ChatHub::issueChatToken(long long userId, const std::string& former)
     // Sign-ins in a loop are writes in a loop: each is charged to the user's rate.
     if (context_.quota.chargeWrite(userOwner(userId)))
         return "";
+    // A phone is one device: a sign-in naming a place whose token still lives
+    // (another screen of the phone, or the phone's session signing in again) is
+    // handed that token, with no new device row.
+    if (!former.empty()) {
+        const std::string live = mailbox_.deviceNamed(former, userId);
+        if (!live.empty() && context_.store.tokenSubject(live, "chat") == userId)
+            return live;
+    }
     // The device receives from now on what is sent to its user, and what is still
     // waiting for the user (ChatHub.h).
     const std::string token = context_.store.issueToken("chat", userId);
@@ -515,6 +523,12 @@ void ChatHub::forgetSocketLocked(const std::shared_ptr<WebSocketPeer>& peer)
     if (auto device = devices_.find(login.token);
         !socketsLeft && device != devices_.end() && !device->second.sending)
         devices_.erase(device);
+}
+
+void ChatHub::tokensEnded(long long userId)
+{
+    std::lock_guard lock(mutex_);
+    dismissEndedTokensLocked(userId);
 }
 
 void ChatHub::dismissEndedTokensLocked(long long userId)

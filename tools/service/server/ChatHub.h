@@ -73,6 +73,9 @@ public:
     void closed(const std::shared_ptr<WebSocketPeer>& peer);
     // Sockets logged in as `userId` now.
     size_t socketsOf(long long userId);
+    // Chat tokens of `userId` were ended outside the hub (a password change):
+    // its sockets on them are told and closed, as at a sign-out.
+    void tokensEnded(long long userId);
 
 private:
     struct Login {

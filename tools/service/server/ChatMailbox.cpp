@@ -34,6 +34,13 @@ ChatMailbox::ChatMailbox(ServiceStore& store) : store_(store)
     store_.execute("CREATE INDEX IF NOT EXISTS chat_messages_by_frame ON chat_messages(frame_id)");
     // Devices of a folder from before devices had ids of their own get one.
     store_.execute("UPDATE chat_devices SET device = abs(random()) WHERE device IS NULL");
+    // One row per device: of rows that name one device (a folder of an earlier
+    // version), the one furthest behind stays, so the device misses nothing, and
+    // the place is one row from then on.
+    store_.execute("DELETE FROM chat_devices WHERE EXISTS (SELECT 1 FROM chat_devices o WHERE "
+                   "o.device = chat_devices.device AND (COALESCE(o.position, 0) < COALESCE(chat_devices.position, 0) "
+                   "OR (COALESCE(o.position, 0) = COALESCE(chat_devices.position, 0) AND o.rowid < chat_devices.rowid)))");
+    store_.execute("CREATE UNIQUE INDEX IF NOT EXISTS chat_devices_place ON chat_devices(device)");
     if (auto row = store_.queryOne("PRAGMA page_size"); row && number(*row, 0) >= 512)
         pageSize_ = number(*row, 0);
 }
@@ -89,12 +96,12 @@ bool ChatMailbox::addDevice(const std::string& token, long long userId, const st
                 {former, userId, userId});
             if (!place)
                 return true;
-            // The device keeps its id: what it sent itself is still its own.
-            moved
-                = store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position, "
-                                 "device) VALUES(?, ?, ?, ?, COALESCE(?, abs(random())))",
-                      {token, userId, now, number(*place, 0), (*place)[1]})
-                && store_.execute("DELETE FROM chat_devices WHERE token = ?", {former})
+            // The device keeps its id: what it sent itself is still its own. Its
+            // row goes before the new one takes the id (one row per device).
+            moved = store_.execute("DELETE FROM chat_devices WHERE token = ?", {former})
+                && store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position, "
+                                  "device) VALUES(?, ?, ?, ?, COALESCE(?, abs(random())))",
+                    {token, userId, now, number(*place, 0), (*place)[1]})
                 && store_.execute(
                     "UPDATE tokens SET expires_at = MIN(expires_at, ?) WHERE token = ?", {now, former});
             return moved;

@@ -1,6 +1,44 @@
 #include "server/CommandServer.h"
 
+#include "server/KeyedDigest.h"
+
+#include <string_view>
+
 namespace hs::service {
+
+namespace {
+
+// What tells a request from another sent with the same envelope (the same
+// stamp and number: anyone's number meets another's in the same second, one
+// in a million times a pair): the deciphered envelope, then every field but
+// "extend" (whose spellings decipher to one envelope) and every file part,
+// each told by its length and bytes. A part kept on disk counts by its name,
+// type and size, so a repeat costs no read of a large upload.
+std::string requestContent(const Envelope& envelope, const ServiceRequest& request)
+{
+    std::string content = envelope.deciphered;
+    const auto add = [&](std::string_view piece) {
+        content += std::to_string(piece.size());
+        content += ':';
+        content += piece;
+    };
+    for (const auto& [name, value] : request.fields) {
+        if (name == "extend")
+            continue;
+        add(name);
+        add(value);
+    }
+    for (const UploadPart& part : request.files) {
+        add(part.name);
+        add(part.fileName);
+        add(part.contentType);
+        add(part.spoolPath.empty() ? "bytes " + std::to_string(keyedDigest(part.content))
+                                   : "spooled " + std::to_string(part.spoolLength));
+    }
+    return content;
+}
+
+} // namespace
 
 CommandServer::CommandServer(hs::ServiceServer kind, ServiceContext& context) : kind_(kind), context_(context)
 {
@@ -143,7 +181,7 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
     // its address's, which turns its own over rather than refuse.
     const std::string owner = envelope.token ? tokenOwner(context_.store, *envelope.token) : std::string();
     auto claim = context_.envelopes.claim(
-        envelope.deciphered, owner.empty() ? request.peer : owner, owner.empty(), envelope.time);
+        requestContent(envelope, request), owner.empty() ? request.peer : owner, owner.empty(), envelope.time);
     if (claim.use() == ReplayGuard::Use::Replay) {
         context_.logRated("replay", "refused a replayed " + envelope.commandtype + " from " + request.peer,
             {{}, request.peer});

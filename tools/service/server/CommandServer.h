@@ -3,8 +3,10 @@
 // checked the same way before its handler runs: the envelope (refused when
 // "extend" does not decipher to a token and the time now), the command's row in
 // the field rules (unknown commands and missing fields refused), and for rows
-// that need it a live token inside "extend". An envelope seen before within its
-// time window is a replay and refused. Refusals are replies with the server's
+// that need it a live token inside "extend". A request seen before within its
+// envelope's time window (the same envelope with the same fields and files) is
+// a replay and refused; another request that happens to carry the same stamp
+// and number is not. Refusals are replies with the server's
 // failure code and a message, as the clients read them. The envelope is checked
 // first, before the rest of the body is parsed (admit, the sites' first check).
 #include "server/ServiceContext.h"

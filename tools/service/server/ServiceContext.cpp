@@ -1,5 +1,6 @@
 #include "server/ServiceContext.h"
 
+#include "server/ChatHub.h"
 #include "server/KeyedDigest.h"
 
 #include "core/QLNEncrypt.h"
@@ -209,7 +210,7 @@ ServiceContext::ServiceContext()
 
 std::vector<GuessLimiter*> ServiceContext::guessLimiters()
 {
-    return {&signInsByAccount, &signInsByPair, &signInsByPhone, &signInsByPeer, &codesByAccount, &codesByPeer,
+    return {&signInsByAccount, &signInsByPair, &signInsByPhone, &signInsByPhones, &signInsByPeer, &codesByAccount, &codesByPeer,
         &codeTriesByCaller, &codeTriesByAccount, &registrationsByPeer, &registrationsByPhone};
 }
 
@@ -360,13 +361,29 @@ std::string phoneTokenAfterProof(ServiceContext& context, const std::string& acc
                .has_value();
     const std::string token = known ? sent : ServiceSecrets::randomHex(32);
     const double now = platform::WallClock::now();
+    const std::string digest = ServiceSecrets::tokenDigest(token);
     store.transaction([&] {
-        store.query("INSERT OR REPLACE INTO phone_tokens(digest, account, used_at) VALUES(?, ?, ?)",
-            {ServiceSecrets::tokenDigest(token), account, now});
-        store.query("DELETE FROM phone_tokens WHERE account = ? AND digest NOT IN (SELECT digest FROM "
-                    "phone_tokens WHERE account = ? ORDER BY used_at DESC LIMIT ?)",
-            {account, account, kPhonesPerAccount});
         store.query("DELETE FROM phone_tokens WHERE used_at < ?", {now - kPhoneDays * 86400});
+        const bool kept = store.queryOne("SELECT 1 FROM phone_tokens WHERE digest = ? AND account = ?",
+                                  {digest, account})
+                              .has_value();
+        if (!kept) {
+            // Room for a phone new to the account: the least recently used token
+            // goes, unless it proved itself lately (then neither it nor any newer
+            // one goes, and the new phone's token is not kept).
+            const auto count = store.queryOne("SELECT COUNT(*) FROM phone_tokens WHERE account = ?", {account});
+            if (count && number(*count, 0) >= kPhonesPerAccount) {
+                const auto oldest = store.queryOne("SELECT digest FROM phone_tokens WHERE account = ? "
+                                                   "AND used_at < ? ORDER BY used_at LIMIT 1",
+                    {account, now - kRecentPhoneDays * 86400});
+                if (!oldest)
+                    return true;
+                store.query(
+                    "DELETE FROM phone_tokens WHERE account = ? AND digest = ?", {account, text(*oldest, 0)});
+            }
+        }
+        store.query("INSERT OR REPLACE INTO phone_tokens(digest, account, used_at) VALUES(?, ?, ?)",
+            {digest, account, now});
         return true;
     });
     return token;
@@ -426,16 +443,22 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
                     {digest, account, platform::WallClock::now() - kPhoneDays * 86400})
                 .has_value()) {
             const std::string phone = digest + "@" + account;
-            const auto byPhone = context.signInsByPhone.take(phone);
-            if (byPhone.refused())
-                return heldBack(byPhone.wait, account + " by its phone", subjects);
+            // Its own count, and the count all the account's tokens share: tokens
+            // taken from many phones guess no faster than one address.
+            const auto byPhone = takeFromBoth(context.signInsByPhone, phone, &context.signInsByPhones, account);
+            if (byPhone.wait() > 0)
+                return heldBack(byPhone.wait(), account + " by its phone", subjects);
             if (matches()) {
                 // The counts of callers without the token stay theirs: the owner
                 // signing in gives a stranger beside it no free failures.
                 context.signInsByPhone.succeeded(phone);
+                context.signInsByPhones.succeeded(account);
                 rememberAddress();
                 return std::nullopt;
             }
+            // Counted toward the account's own bound too, without holding the
+            // phone by it: addresses the account never signed in from wait for it.
+            context.signInsByAccount.failed(account);
             context.logRated(
                 "wrong password", "wrong password for " + account + " by its phone from " + peer, subjects);
             return wrong;
@@ -477,6 +500,37 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     context.signInsByPeer.failed(address);
     context.logRated("wrong password", "wrong password for " + account + " from " + peer, subjects);
     return wrong;
+}
+
+void passwordChanged(ServiceContext& context, const std::string& account, const PasswordChanger& changer)
+{
+    const bool net = account.rfind("net:", 0) == 0;
+    const size_t colon = account.find(':');
+    if (colon == std::string::npos || (!net && account.rfind("user:", 0) != 0))
+        return;
+    const long long subject = std::atoll(account.c_str() + colon + 1);
+    const std::string keptPhone = !changer.phoneToken.empty() && changer.phoneToken.size() <= kMaxPhoneToken
+        ? ServiceSecrets::tokenDigest(changer.phoneToken)
+        : std::string();
+    auto& store = context.store;
+    const double now = platform::WallClock::now();
+    store.transaction([&] {
+        store.query("DELETE FROM phone_tokens WHERE account = ? AND digest != ?", {account, keptPhone});
+        store.query("DELETE FROM sign_in_addresses WHERE account = ? AND address != ?", {account, changer.peer});
+        store.query("DELETE FROM sms_codes WHERE account = ?", {account});
+        // An internet account's kinds, or every other kind (a service user's):
+        // ended as a sign-out ends a token, their rows kept a while (a chat
+        // device's place with them).
+        store.query(std::string("UPDATE tokens SET expires_at = ? WHERE subject = ? AND kind ")
+                + (net ? "IN" : "NOT IN") + " ('ucenter', ?) AND token != ? AND expires_at > ?",
+            {now, subject, std::string(kPartnerGrantToken), changer.session, now});
+        return true;
+    });
+    if (!net && context.chat)
+        context.chat->tokensEnded(subject);
+    context.logRated("password changed",
+        "password of " + account + " changed from " + changer.peer + ": its other phones and sessions ended",
+        {account, changer.peer});
 }
 
 std::optional<std::string> codeRequestRefusal(

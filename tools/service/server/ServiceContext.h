@@ -195,8 +195,13 @@ struct ServiceContext {
     GuessLimiter signInsByPair{{5, 2, 900, 3600}};
     // A phone that names a token of the account it signs in to (a phone that
     // signed in to it before, or proved its verification code) counts its own
-    // wrong passwords, on the same schedule, and nothing else holds it back.
+    // wrong passwords, on the same schedule, and what strangers send never holds
+    // it back. The account's tokens together are held as one address is
+    // (signInsByPhones, by account), so a number of tokens guesses no faster
+    // than one, and their wrong passwords count toward the account's own count
+    // too (signInsByAccount, which holds back addresses it never signed in from).
     GuessLimiter signInsByPhone{{5, 2, 900, 3600}};
+    GuessLimiter signInsByPhones{{5, 2, 900, 3600}};
     GuessLimiter signInsByPeer{{100, 1, 60, 3600}};
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
     GuessLimiter codesByPeer{{100, 1, 60, 3600}};
@@ -290,6 +295,29 @@ std::string phoneTokenAfterProof(
     ServiceContext& context, const std::string& account, const std::string& sent);
 constexpr int kPhonesPerAccount = 32;
 constexpr double kPhoneDays = 90;
+// A phone that proved the password (or a code) within this many days is never
+// pushed out by newer ones: at the bound, the least recently used token goes,
+// and when every kept one proved itself that recently, a new phone's token is
+// handed to it but not kept (it signs in as a phone the account does not know),
+// so signing in again and again never shuts the owner's phones out.
+constexpr double kRecentPhoneDays = 30;
+// Who sets, changes or resets a password: the phone token it named, the
+// session it signed the change with ("" for a reset by code) and its address.
+struct PasswordChanger {
+    std::string phoneToken;
+    std::string session;
+    std::string peer;
+};
+// After the password of `account` ("user:<id>", "net:<id>") was set, changed
+// or reset: what the old password made ends but what the changer itself holds.
+// Every phone token of the account but the changer's, every address it signed
+// in from but the changer's, its live verification codes, and every session
+// and grant of the account (a service user's terminal, chat, community and
+// partner tokens; an internet account's user-centre tokens and partner grants)
+// but the changer's session. Chat sockets on a token that ended are told and
+// closed; a chat device keeps its place, so the owner's phone signs in again
+// (with a session it still holds) and goes on where it was.
+void passwordChanged(ServiceContext& context, const std::string& account, const PasswordChanger& changer);
 // The key of an internet account, as userOwner() is a service user's.
 std::string netKey(long long netId);
 // The owner of a live token of any kind (userOwner, or netKey for the user

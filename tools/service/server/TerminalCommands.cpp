@@ -330,8 +330,10 @@ Json noticeCounts(ServiceContext& context, const CommandCall& call)
     return reply;
 }
 
-Json setPassword(
-    ServiceContext& context, const CommandCall& call, long long userId, const std::string& newCipher)
+// Sets the password of `userId`, changed by `changer`: what the old one made
+// ends, but the changer's own phone and session (passwordChanged).
+Json setPassword(ServiceContext& context, const CommandCall& call, long long userId,
+    const std::string& newCipher, const PasswordChanger& changer)
 {
     auto plain = decipheredPassword(newCipher);
     if (!plain || plain->empty())
@@ -339,6 +341,7 @@ Json setPassword(
     if (auto refusal = updateChargedRow(context, call.writer, "UPDATE users SET password = ? WHERE id = ?",
             {ServiceSecrets::hashPassword(upperMd5(*plain)), userId}))
         return {{"result", 0}, {"desc", *refusal}};
+    passwordChanged(context, userOwner(userId), changer);
     return {{"result", 1}, {"desc", "密码修改成功"}};
 }
 
@@ -400,7 +403,8 @@ void addTerminalCommands(CommandServer& server)
                     },
                     "原密码错误", call.field("phone_token")))
                 return {{"result", 0}, {"desc", *refusal}};
-            return setPassword(context, call, *call.subject, call.field("new_pwd"));
+            return setPassword(context, call, *call.subject, call.field("new_pwd"),
+                {call.field("phone_token"), call.envelope.token.value_or(""), call.peer()});
         },
         true);
     server.on("getdentify", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -432,7 +436,9 @@ void addTerminalCommands(CommandServer& server)
             if (auto refusal = useVerificationCode(
                     context, account, call.field("dentify"), {call.peer(), call.field("phone_token")}))
                 return {{"result", 0}, {"desc", *refusal}};
-            Json reply = setPassword(context, call, number(*user, kUserId), call.field("newpassword"));
+            // Reset without a session: every session of the account ends.
+            Json reply = setPassword(context, call, number(*user, kUserId), call.field("newpassword"),
+                {call.field("phone_token"), "", call.peer()});
             // The code came to the account's own phone number: the phone that
             // entered it is the owner's, and is known from now on, so a stranger
             // guessing at the account cannot hold back its sign-in.

@@ -356,6 +356,8 @@ void addUserCentreCommands(CommandServer& server)
             = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
                 {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)}))
             return refused(*refusal);
+        // Reset without a session: every session and grant of the account ends.
+        passwordChanged(context, key, {call.field("phone_token"), "", call.peer()});
         // The code came to the account's own number: the phone that entered it is
         // the owner's, known from now on (as at a sign-in).
         return ok(
@@ -392,6 +394,8 @@ void addUserCentreCommands(CommandServer& server)
             = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
                 {context.store.secrets().seal(upper(call.field("newPassword"))), number(*account, kNetId)}))
             return refused(*refusal);
+        passwordChanged(context, netKey(number(*account, kNetId)),
+            {call.field("phone_token"), call.envelope.token.value_or(""), call.peer()});
         return ok(nullptr, "密码修改成功");
     });
     server.on(
