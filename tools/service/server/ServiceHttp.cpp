@@ -1886,18 +1886,17 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // Each read waits at most progressSeconds: a body that sends nothing for so long has stopped.
     void expireForBody() { stream->expires_after(server->progressInterval()); }
 
-    // `bytes` of the transfer under way moved: false, the connection closed, when
-    // it makes no progress (fewer than progressBytes in a stretch of progressSeconds).
-    bool keepsPace(std::uint64_t bytes, bool reply)
+    // `bytes` of the body under way came: false, the connection closed, when it
+    // makes no progress (fewer than progressBytes in a stretch of progressSeconds).
+    // (A reply is judged by what its peer takes: watchReply.)
+    bool keepsPace(std::uint64_t bytes)
     {
         if (connection->pace().moved(
                 bytes, Clock::now(), server->progressInterval(), server->limits.progressBytes))
             return true;
-        ++(reply ? server->counters.slowRepliesClosed : server->counters.slowRequestsClosed);
-        server->tell(reply ? "slow reply closed" : "slow request closed",
-            "closed a connection of " + connection->peer()
-                + (reply ? " that took its reply too slowly" : " whose body came too slowly"),
-            connection->peer());
+        ++server->counters.slowRequestsClosed;
+        server->tell("slow request closed",
+            "closed a connection of " + connection->peer() + " whose body came too slowly", connection->peer());
         shut();
         return false;
     }
@@ -1919,7 +1918,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     ++self->server->counters.refusedBodies;
                     return self->answer(plainReply(503, "Service Unavailable"), false);
                 }
-                if (self->parser->is_done() || self->keepsPace(n, false))
+                if (self->parser->is_done() || self->keepsPace(n))
                     self->readBody();
             });
     }
@@ -1976,7 +1975,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     return;
                 if (self->gaveUp())
                     return self->refuseYielded();
-                if (self->spoolParser->is_done() || self->keepsPace(n, false))
+                if (self->spoolParser->is_done() || self->keepsPace(n))
                     self->readSpooled();
             });
     }
