@@ -29,6 +29,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace platform;
 
@@ -129,6 +130,50 @@ void BM_PdfOfOneHugePicture(benchmark::State& state)
     state.counters["file_KB"] = double(FileSystem::readFile(path)->size()) / 1024;
 }
 BENCHMARK(BM_PdfOfOneHugePicture)->Arg(20000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
+
+// A page of `count` distinct photos of 4096 × 4096 pixels (the most a picture
+// may have), each drawn `draws` times, as an album printed to PDF: progressive
+// JPEGs of a camera's grain, 4 to 5 MB each. Two of them are the most a page
+// is drawn from (PdfPages::kMaxPagePicturePixels): the pair (1, 2) is a page
+// at the bound, the rest are past it and show the first two.
+void BM_PdfOfPhotos(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const int draws = int(state.range(1));
+    std::vector<std::string> photos;
+    for (int i = 0; i < count; ++i)
+        photos.push_back(testsupport::progressiveJpeg(4096, 4096, unsigned(i + 1)));
+    const std::string path = downloaded("相册" + std::to_string(count) + "x" + std::to_string(draws) + ".pdf",
+        testsupport::pdfWithJpegs(photos, draws));
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        mainCounters(state, openUntilShown(path, preview));
+        helperCounters(state);
+    }
+    state.counters["file_MB"] = double(FileSystem::readFile(path)->size()) / (1 << 20);
+    state.counters["limit_s"] = PdfDrawing::pageSecondsLimit();
+}
+BENCHMARK(BM_PdfOfPhotos)
+    ->ArgsProduct({{1, 2, 4, 6}, {1}})
+    ->Args({1, 2})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchIterations(3));
+
+// A page of one small picture drawn `draws` times (icons, a page of thumbnails):
+// PdfPages::kMaxPagePictures of them is a page at the bound.
+void BM_PdfOfIcons(benchmark::State& state)
+{
+    const int draws = int(state.range(0));
+    const std::string path = downloaded("图标" + std::to_string(draws) + ".pdf",
+        testsupport::pdfWithJpegs({testsupport::progressiveJpeg(32, 32, 1)}, draws));
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        mainCounters(state, openUntilShown(path, preview));
+        helperCounters(state);
+    }
+}
+BENCHMARK(BM_PdfOfIcons)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 // A downloaded text of `megabytes` of "[" (0) or of Chinese (1).
 void BM_TextOfMegabytes(benchmark::State& state)

@@ -10,10 +10,14 @@
 #include "platform/ui/PdfPages.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace platform {
@@ -26,8 +30,9 @@ struct PdfDrawing::State {
 
 namespace {
 
-// A helper that neither answers nor dies (it waits on something, spending no
-// processor time) is ended after this much real time beyond its processor time.
+// A helper that neither answers nor dies, spending no processor time for this
+// much real time (it waits on something), is ended. One that works is left to
+// its own profiling timer, however long a loaded machine makes its work take.
 constexpr double kStuckSeconds = 10;
 
 std::atomic<int> helpersRunning{0};
@@ -37,14 +42,56 @@ std::string programForTests;
 std::mutex endedMutex;
 PdfDrawing::Ended lastEndedHelper;
 
+// The processor time the process `pid` has spent, as the kernel counts it
+// (-1 when it cannot be read: the process has ended).
+double processorSeconds(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return -1;
+    // Its name, in parentheses, may hold anything: the fields count from after it.
+    const auto named = text.rfind(')');
+    if (named == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(named + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15)
+            system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    if (!fields)
+        return -1;
+    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The helper's next line, waited for as long as it works between lines (its
+// drawing of a page): TimedOut only when kStuckSeconds pass with none of its
+// processor time spent.
+HelperProcess::Read nextLine(HelperProcess& helper, std::string& line)
+{
+    double spent = processorSeconds(helper.processId());
+    for (;;) {
+        const auto read = helper.readLine(line, PdfDrawingWire::kMaxLine, kStuckSeconds);
+        if (read != HelperProcess::Read::TimedOut)
+            return read;
+        const double now = processorSeconds(helper.processId());
+        if (now < 0 || now <= spent)
+            return read;
+        spent = now;
+    }
+}
+
 // Reads the helper's answer into `result`; Drawn or Unreadable when it answered
 // whole, else Failed (what ended it tells more once it is reaped).
-void readAnswer(HelperProcess& helper, int pixelWidth, double pageSeconds, PdfDrawing::Result& result)
+void readAnswer(HelperProcess& helper, int pixelWidth, PdfDrawing::Result& result)
 {
-    const double wait = pageSeconds + kStuckSeconds;
     std::string line;
     result.ending = PdfDrawing::Ending::Failed;
-    if (helper.readLine(line, PdfDrawingWire::kMaxLine, wait) != HelperProcess::Read::Done)
+    if (nextLine(helper, line) != HelperProcess::Read::Done)
         return;
     if (line == PdfDrawingWire::kUnreadable) {
         result.ending = PdfDrawing::Ending::Unreadable;
@@ -54,7 +101,7 @@ void readAnswer(HelperProcess& helper, int pixelWidth, double pageSeconds, PdfDr
         return;
     const int maxHeight = int(std::ceil(pixelWidth * PdfPages::kMaxAspect));
     for (;;) {
-        if (helper.readLine(line, PdfDrawingWire::kMaxLine, wait) != HelperProcess::Read::Done)
+        if (nextLine(helper, line) != HelperProcess::Read::Done)
             return;
         if (line == PdfDrawingWire::kEnd) {
             result.ending = PdfDrawing::Ending::Drawn;
@@ -93,7 +140,7 @@ PdfDrawing::Result draw(PdfDrawing::State& state, const std::string& path, int p
         if (state.cancelled)
             helper->kill();
     }
-    readAnswer(*helper, pixelWidth, pageSeconds, result);
+    readAnswer(*helper, pixelWidth, result);
     const bool answered
         = result.ending == PdfDrawing::Ending::Drawn || result.ending == PdfDrawing::Ending::Unreadable;
     if (!answered)

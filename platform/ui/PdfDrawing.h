@@ -11,8 +11,10 @@
 //
 // A thread of its own reads the helper's pages and reaps it; what was drawn
 // is handed to `done` on the main loop, unless cancelled first. The limits are
-// far backstops, never met by a real document on a slow, loaded machine: what
-// is drawn is bounded by what it is (PdfPages).
+// far backstops, never met by a page within PdfPages' bounds on a slow, loaded
+// machine: what is drawn is bounded by what it is (PdfPages: a page of photos
+// at its bound on pictures takes a fifth of its processor time). A helper is
+// judged stuck only by spending no processor time, never by real time alone.
 #include "platform/ui/Image.h"
 
 #include <functional>
@@ -42,7 +44,7 @@ public:
         Ending ending = Ending::Failed;
         int pageCount = 0; // pages the document has
         std::vector<ImagePtr> pages; // drawn, first first (scale PdfPages::kPixelsPerPoint)
-        int picturesLeftOff = 0; // pictures over PdfPages::kMaxPicturePixels, left off their pages
+        int picturesLeftOff = 0; // pictures past PdfPages' bounds on pictures, left off their pages
     };
     using Done = std::function<void(Result)>;
 

@@ -233,7 +233,14 @@ std::optional<PdfPages::Page> PdfPages::draw(int index, int pixelWidth) const
     const double scale = pixelWidth / pointWidth;
     const int pixelHeight
         = std::max(1, int(std::lround(std::min(pointHeight * scale, pixelWidth * kMaxAspect))));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight);
+    // The page's own pixels, not made by cairo_image_surface_create: that is
+    // how the drawing process counts the page's pictures (PdfPagesMain.cpp).
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, pixelWidth);
+    if (stride <= 0)
+        return std::nullopt;
+    std::vector<unsigned char> pixels(std::size_t(stride) * std::size_t(pixelHeight));
+    cairo_surface_t* surface
+        = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return std::nullopt;
@@ -246,8 +253,7 @@ std::optional<PdfPages::Page> PdfPages::draw(int index, int pixelWidth) const
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // RGB24 keeps each pixel as a native 32-bit word 0xXXRRGGBB, opaque.
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = pixels.data();
     Page drawn{pixelWidth, pixelHeight, {}};
     drawn.rgba.resize(std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4);
     for (int y = 0; y < pixelHeight; ++y) {

@@ -28,6 +28,21 @@ public:
     // 300 dots an inch has 8.7 million; a phone camera's photo 12 million), as
     // Image bounds a picture file. A larger one is left off its page.
     static constexpr long long kMaxPicturePixels = 16LL * 1024 * 1024;
+    // What the pictures of one page are drawn from, each time a picture is
+    // drawn counted (one picture drawn four times is four): decoding them is
+    // nearly all of a page of photos' work, half a second of processor time
+    // for each 16 million pixels of a camera's progressive JPEG, and about a
+    // tenth of a millisecond for each picture however small. At these bounds
+    // a page takes under a second (two such photos: 0.95 s; 2,000 icons:
+    // 0.31 s, beside two busy loops a core, bench/PreviewBench.cpp), a fifth
+    // of its processor time (PdfDrawing::kMaxPageSeconds). A picture past
+    // what is left of the page's bounds is left off it, the pictures drawn
+    // before it shown (an album page of six photos shows two).
+    static constexpr long long kMaxPagePicturePixels = 2 * kMaxPicturePixels;
+    static constexpr int kMaxPagePictures = 2000;
+    // A progressive JPEG's scans at most, each a pass over the whole picture
+    // (a few bytes can make one), as Image bounds a picture file's.
+    static constexpr int kMaxJpegScans = 100;
 
     struct Page {
         int width = 0;

@@ -10,6 +10,8 @@
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/net/URLEncoding.h"
+#include "platform/foundation/FileSystem.h"
+#include "server/ServiceHttp.h"
 #include "support/BuildPaths.h"
 
 #include <arpa/inet.h>
@@ -17,9 +19,11 @@
 #include <fcntl.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -185,6 +189,146 @@ TEST_F(ServiceFairSharesTest, AReplayedEnvelopeProvesNobody)
     PeerConnection third("127.0.0.5", program.terminalPort());
     EXPECT_TRUE(answeredOn(third, signedRead(token)));
     EXPECT_FALSE(answeredOn(oldest, signedRead(token))) << "a proved third connection left the cap passed";
+}
+
+// A user's connections at its cap, on a front of the test's own whose site
+// can hold a request between its head and its answer (while `admit` looks at
+// it) and answers GET /file with a file of 12 MiB; every request of
+// user=<name> proves that user.
+class UserCapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = platform::AppPaths::makeTemporaryHome();
+        file_ = home_ + "/file.bin";
+        ASSERT_TRUE(platform::FileSystem::writeAtomically(file_, std::string(kFile, 'f'), 0644));
+    }
+    void TearDown() override
+    {
+        letGo();
+        if (http_)
+            http_->stop();
+    }
+    void start(size_t cap)
+    {
+        service::ServiceLimits limits;
+        limits.connectionsPerUser = cap;
+        // An answer the test does not read for a while is not a stopped one here.
+        limits.progressSeconds = 600;
+        auto site = std::make_shared<service::Site>();
+        site->name = "user-cap";
+        site->firstFields = {"user", "hold"};
+        site->signedInUser = [](const service::ServiceRequest& request) { return request.field("user"); };
+        site->admit = [this](const service::ServiceRequest& request) -> std::optional<service::ServiceReply> {
+            if (!request.field("hold").empty()) {
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                changed_.notify_all();
+                // Bounded: a test that never lets go ends its wait here.
+                changed_.wait_for(lock, std::chrono::minutes(2), [this] { return let_; });
+            }
+            return std::nullopt;
+        };
+        site->handle = [this](const service::ServiceRequest& request) {
+            request.prove(request.field("user"));
+            if (request.path == "/file") {
+                service::ServiceReply reply;
+                reply.contentType = "video/mp4";
+                reply.file = file_;
+                reply.fileLength = kFile;
+                return reply;
+            }
+            return service::ServiceReply::bytes("{\"result\":1}", "application/json");
+        };
+        // Three threads: one may be held while the others serve.
+        http_ = std::make_unique<service::ServiceHttp>(3, limits);
+        std::string error;
+        port_ = http_->listen(site, 0, error);
+        ASSERT_GT(port_, 0) << error;
+        http_->start();
+    }
+    static std::string request(const std::string& path, const std::string& fields)
+    {
+        return "GET " + path + "?" + fields + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    }
+    static bool answered(PeerConnection& connection, const std::string& fields = "user=u")
+    {
+        return connection.put(request("/read", fields))
+            && platform::jsonInt(Json::parse(ServiceFixture::bodyOf(connection.answer()), nullptr, false), "result") == 1;
+    }
+    // Waits until a request is held in `admit`.
+    bool held()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(2), [this] { return held_; });
+    }
+    void letGo()
+    {
+        std::lock_guard lock(mutex_);
+        let_ = true;
+        changed_.notify_all();
+    }
+
+    static constexpr size_t kFile = 12 * 1024 * 1024;
+    std::string home_, file_;
+    std::unique_ptr<service::ServiceHttp> http_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false, let_ = false;
+};
+
+// A request whose head has come is held while the user proves a connection
+// beyond its cap of one: its connection gives its place up then, and the
+// request is refused, never served, however long its close takes to come.
+TEST_F(UserCapTest, AConnectionThatGaveItsPlaceUpServesNoRequestAfter)
+{
+    start(1);
+    PeerConnection oldest("127.0.0.2", port_);
+    ASSERT_TRUE(answered(oldest));
+    ASSERT_TRUE(oldest.put(request("/read", "user=u&hold=1")));
+    ASSERT_TRUE(held());
+    PeerConnection newest("127.0.0.3", port_);
+    ASSERT_TRUE(answered(newest));
+    EXPECT_EQ(http_->counters().userConnectionsClosed, 1);
+    letGo();
+    const Json reply = Json::parse(ServiceFixture::bodyOf(oldest.answer()), nullptr, false);
+    EXPECT_NE(platform::jsonInt(reply, "result"), 1) << "a connection served a request after it gave its place up";
+    EXPECT_TRUE(answered(newest));
+}
+
+// The user's oldest connection, its answer still going out, is the one that
+// makes room for a connection beyond the cap: closing it loses nothing (the
+// answer still arrives whole), as closing an idle one does, so the user's
+// newest (idle) stays. The client has read an answer before its writer on
+// the service's side learns it is done: load only lengthens that instant.
+TEST_F(UserCapTest, TheOldestConnectionWhoseAnswerIsGoingOutMakesRoomAndItsAnswerArrivesWhole)
+{
+    start(2);
+    PeerConnection oldest("127.0.0.2", port_);
+    const int small = 16 * 1024;
+    setsockopt(oldest.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_TRUE(answered(oldest));
+    PeerConnection newest("127.0.0.3", port_);
+    ASSERT_TRUE(answered(newest));
+    // Far more than the kernel takes in for a reader that reads nothing yet.
+    ASSERT_TRUE(oldest.put(request("/file", "user=u")));
+    char first[1];
+    ASSERT_EQ(::recv(oldest.fd(), first, 1, 0), 1);
+
+    PeerConnection third("127.0.0.4", port_);
+    EXPECT_TRUE(answered(third));
+    EXPECT_TRUE(answered(newest)) << "the user's idle newest was closed, not its oldest";
+    // The oldest's answer arrives whole, and the connection ends after it.
+    std::string got(first, 1);
+    std::vector<char> piece(256 * 1024);
+    ssize_t n = 0;
+    while ((n = ::recv(oldest.fd(), piece.data(), piece.size(), 0)) > 0)
+        got.append(piece.data(), size_t(n));
+    EXPECT_EQ(n, 0) << "the oldest connection did not end after its answer";
+    const size_t bodyAt = got.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos);
+    EXPECT_EQ(got.size() - bodyAt - 4, kFile);
 }
 
 // The program's exit status with `options`, -1 when it is still running after

@@ -312,6 +312,33 @@ TEST_F(ServiceTransfersTest, ATransferLastsAsLongAsItMovesAndEndsWhenItStops)
 #endif
 }
 
+// A reader far above the floor is never closed as slow, though the kernel
+// lets the writer write again only once a good part of its send buffer
+// (megabytes, for a reader that leaves a small window) has gone, which takes
+// this reader several stretches of progressSeconds: what the reader takes is
+// judged, not how often the writer wakes.
+TEST_F(ServiceTransfersTest, AReaderAboveTheFloorIsNeverClosedHoweverSeldomItsWriterWakes)
+{
+    ServiceLimits limits;
+    limits.progressSeconds = 1;
+    limits.progressBytes = 16 * 1024; // a fortieth of what the reader takes
+    start(limits, 12 * kMiB);
+    PeerConnection reader("127.0.0.2", port_);
+    const int small = 16 * 1024;
+    setsockopt(reader.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_TRUE(reader.put("GET /file HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    // 64 KiB each 100 ms at most, until 3 MiB have come (or the connection closed).
+    std::vector<char> piece(64 * 1024);
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got < 3 * kMiB && (n = ::recv(reader.fd(), piece.data(), piece.size(), 0)) > 0) {
+        got += size_t(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(got, 3 * kMiB) << "the reply ended early";
+    EXPECT_EQ(http_->counters().slowRepliesClosed, 0);
+}
+
 // The victims: a signed-in user's film (spooled), photo (a body in memory) and
 // download, each begun, then met by the callers, then finished; each arrives
 // whole and, uploaded, is stored whole. The callers: anonymous films, trickling

@@ -1,6 +1,10 @@
 #include "support/SamplePdf.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <cstdio> // before jpeglib.h, which needs FILE
+#include <cstdlib>
+#include <jpeglib.h>
 
 namespace testsupport {
 
@@ -138,6 +142,88 @@ std::string pdfWithPicture(int width, int height)
         objects.push_back(stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height "
                 + std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode",
             runs));
+        return std::vector<int>{page};
+    });
+}
+
+std::string progressiveJpeg(int width, int height, unsigned seed, bool grain)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &bytes, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 92, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 3);
+    unsigned noise = seed * 2654435761u + 1;
+    while (info.next_scanline < info.image_height) {
+        const int y = int(info.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grainOf = grain ? int((noise >> 24) % 24) - 12 : 0;
+            const double shade = 0.5 + 0.25 * std::sin(x * 0.003 + seed) + 0.2 * std::sin(y * 0.002 + x * 0.0007);
+            const int level = int(shade * 255);
+            row[size_t(x) * 3] = static_cast<unsigned char>(std::clamp(level + grainOf, 0, 255));
+            row[size_t(x) * 3 + 1] = static_cast<unsigned char>(std::clamp(level * 4 / 5 + grainOf, 0, 255));
+            row[size_t(x) * 3 + 2] = static_cast<unsigned char>(std::clamp(255 - level + grainOf, 0, 255));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string jpeg(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return jpeg;
+}
+
+std::string pdfWithJpegs(const std::vector<std::string>& jpegs, int draws)
+{
+    return document([&](std::vector<std::string>& objects) {
+        const int page = int(objects.size()) + 1;
+        const int count = int(jpegs.size()) * draws;
+        const int rows = (count + 1) / 2;
+        const double cellWidth = 595.0 / 2, cellHeight = 842.0 / std::max(rows, 1);
+        std::string draw, names;
+        for (int i = 0; i < count; ++i)
+            draw += "q " + std::to_string(cellWidth * 0.96) + " 0 0 " + std::to_string(cellHeight * 0.96) + " "
+                + std::to_string((i % 2 + 0.02) * cellWidth) + " " + std::to_string((i / 2 + 0.02) * cellHeight)
+                + " cm /P" + std::to_string(i % int(jpegs.size())) + " Do Q\n";
+        for (size_t i = 0; i < jpegs.size(); ++i)
+            names += "/P" + std::to_string(i) + " " + std::to_string(page + 2 + int(i)) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents "
+            + std::to_string(page + 1) + " 0 R /Resources << /XObject << " + names + ">> >> >>");
+        objects.push_back(stream("", draw));
+        for (const std::string& jpeg : jpegs) {
+            // The size the picture says it is, from its frame header (SOF0 or SOF2).
+            int width = 0, height = 0, components = 3;
+            for (size_t at = 2; at + 9 < jpeg.size();) {
+                const auto byteAt = [&](size_t i) { return int(static_cast<unsigned char>(jpeg[i])); };
+                if (byteAt(at) != 0xFF)
+                    break;
+                if (byteAt(at + 1) == 0xC0 || byteAt(at + 1) == 0xC2) {
+                    height = byteAt(at + 5) * 256 + byteAt(at + 6);
+                    width = byteAt(at + 7) * 256 + byteAt(at + 8);
+                    components = byteAt(at + 9);
+                    break;
+                }
+                at += 2 + size_t(byteAt(at + 2) * 256 + byteAt(at + 3));
+            }
+            objects.push_back(stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height "
+                    + std::to_string(height) + " /ColorSpace "
+                    + (components == 1 ? "/DeviceGray" : components == 4 ? "/DeviceCMYK" : "/DeviceRGB")
+                    + " /BitsPerComponent 8 /Filter /DCTDecode",
+                jpeg));
+        }
         return std::vector<int>{page};
     });
 }

@@ -26,4 +26,12 @@ std::string pdfOfNestedForms(int depth, int fan, int plainPages = 0);
 // pixels (run-length coded: 50 megabytes of pixels take under a megabyte).
 std::string pdfWithPicture(int width, int height);
 
+// A progressive JPEG of width × height colour pixels, as a camera's photo is
+// coded (ten scans, quality 92): with `grain`, shades with a fine grain that
+// differs with `seed`, as costly to decode as a photo; without, flat shades.
+std::string progressiveJpeg(int width, int height, unsigned seed, bool grain = true);
+
+// One A4 page drawing these JPEG pictures in a grid, each `draws` times.
+std::string pdfWithJpegs(const std::vector<std::string>& jpegs, int draws = 1);
+
 } // namespace testsupport

@@ -5,6 +5,7 @@
 // character, in the encoding it is written in, and a name that stands for a
 // pipe.
 #include "support/BuildPaths.h"
+#include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
 #include "support/SamplePdf.h"
 #include "support/UiDriver.h"
@@ -169,6 +170,55 @@ TEST_F(PreviewLimitsTest, APictureOverThePixelBoundIsLeftOffItsPageWithANote)
         EXPECT_EQ(middleOf(*pages[0]), c.middle);
         EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kPicturesLeftOffNotice), c.noted);
         EXPECT_TRUE(UiDriver(window).notShowing(DocumentPreviewController::kCannotPreview));
+    }
+}
+
+// A page's pictures are drawn up to its bounds (the pixels they are drawn
+// from, each time counted; the pictures drawn; a progressive JPEG's scans):
+// a page at a bound draws whole, and past it shows with the pictures past it
+// left off and the note.
+TEST_F(PreviewLimitsTest, APageAtItsPicturesBoundsDrawsAndPastThemShowsWithANote)
+{
+    const std::string photo = testsupport::progressiveJpeg(4096, 4096, 1, false); // kMaxPicturePixels
+    static_assert(PdfPages::kMaxPagePicturePixels == 2 * 4096LL * 4096);
+    const std::string icon = testsupport::progressiveJpeg(8, 8, 2, false);
+    const auto scans = [](int count) {
+        const auto bytes = testsupport::jpegOfEmptyScans(64, 64, count);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case {
+        const char* what;
+        std::string jpeg;
+        int draws;
+        bool noted;
+        std::vector<int> drawnCells, emptyCells; // of the grid of two columns, from the bottom left
+    };
+    const std::vector<Case> cases{
+        {"pixels at the bound", photo, 2, false, {0, 1}, {}},
+        {"pixels past the bound", photo, 3, true, {0, 1}, {2}},
+        {"pictures at the bound", icon, PdfPages::kMaxPagePictures, false, {}, {}},
+        {"pictures past the bound", icon, PdfPages::kMaxPagePictures + 1, true, {}, {}},
+        {"scans past the bound", scans(PdfPages::kMaxJpegScans + 1), 1, true, {}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open("相册.pdf", testsupport::pdfWithJpegs({c.jpeg}, c.draws));
+        const auto pages = shownPages();
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kPicturesLeftOffNotice), c.noted);
+        const int rows = (c.draws + 1) / 2;
+        const auto cellMiddle = [&](int cell) {
+            const Image& page = *pages[0];
+            const int x = int(page.pixelWidth() * ((cell % 2) * 0.5 + 0.25));
+            const int y = int(page.pixelHeight() * (1 - (cell / 2 + 0.5) / rows));
+            const auto* p = page.rgba().data() + (std::size_t(y) * std::size_t(page.pixelWidth()) + std::size_t(x)) * 4;
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        const std::array<int, 3> white{255, 255, 255};
+        for (int cell : c.drawnCells)
+            EXPECT_NE(cellMiddle(cell), white) << "cell " << cell << " left off";
+        for (int cell : c.emptyCells)
+            EXPECT_EQ(cellMiddle(cell), white) << "cell " << cell << " drawn";
     }
 }
 

@@ -12,6 +12,8 @@
 #include "platform/ui/PdfPages.h"
 
 #include <cairo.h>
+#include <cstdio> // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
 #include <dlfcn.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -24,13 +26,28 @@
 #include <new>
 #include <iterator>
 #include <string>
+#include <utility>
 
 using namespace platform;
 
 namespace {
 
-// Pictures of the page being drawn that were left off for their size.
-int picturesLeftOff = 0;
+// What the page being drawn has taken of its pictures' bounds (PdfPages).
+struct PageWork {
+    int pictures = 0; // drawn, each time counted
+    long long pixels = 0; // they were drawn from
+    int leftOff = 0; // pictures left off for the bounds
+    bool decodeRefused = false; // the picture being opened was refused before its pixels were decoded
+};
+PageWork page;
+
+// Whether a picture of width × height pixels fits in what is left of the page's bounds.
+bool fitsThePage(long long width, long long height)
+{
+    const long long pixels = width * height;
+    return pixels <= PdfPages::kMaxPicturePixels && page.pictures < PdfPages::kMaxPagePictures
+        && page.pixels + pixels <= PdfPages::kMaxPagePicturePixels;
+}
 
 bool writeAll(const void* data, std::size_t size)
 {
@@ -79,18 +96,68 @@ std::string warmUpPage()
 // picture's own pixels before drawing it at the page's size: a picture of
 // 20,000 by 20,000 pixels would take 1.6 GB. This program's definition comes
 // before cairo's for the engine it opens (it is exported to it), so a picture
-// past the bound is left off its page, counted, with nothing allocated for it.
+// past the page's bounds is left off it, counted, with nothing allocated for
+// it. The page's own surface is not made here (PdfPages::draw).
 extern "C" cairo_surface_t* cairo_image_surface_create(cairo_format_t format, int width, int height)
 {
     using Create = cairo_surface_t* (*)(cairo_format_t, int, int);
     static const auto cairos = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "cairo_image_surface_create"));
-    if (width > 0 && height > 0 && (long long)width * height > PdfPages::kMaxPicturePixels) {
-        ++picturesLeftOff;
-        return cairos(format, -1, -1); // a surface in error, which the engine skips
+    if (width > 0 && height > 0) {
+        if (std::exchange(page.decodeRefused, false) || !fitsThePage(width, height)) {
+            ++page.leftOff;
+            return cairos(format, -1, -1); // a surface in error, which the engine skips
+        }
+        ++page.pictures;
+        page.pixels += (long long)width * height;
     }
     return cairos(format, width, height);
 }
 
+// A progressive JPEG is decoded whole as its decoding starts, before its
+// surface is made: past the page's bounds, or past Image's bound on scans
+// (each a pass over the whole picture; a few bytes can make one), its
+// decoding ends there, through the engine's own error handler, and its
+// surface is then refused. Exported to the engine as the one above.
+void jpegScansBound(j_common_ptr info)
+{
+    if (info->is_decompressor
+        && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > PdfPages::kMaxJpegScans) {
+        page.decodeRefused = true;
+        info->err->error_exit(info);
+    }
+}
+
+// libjpeg's own, as the library calling it (the engine, opened with its
+// symbols kept to itself) finds it: out of this program's reach otherwise.
+using JpegStart = boolean (*)(j_decompress_ptr);
+JpegStart libjpegsStart(void* caller)
+{
+    Dl_info found{};
+    if (::dladdr(caller, &found) == 0 || !found.dli_fname)
+        return nullptr;
+    void* library = ::dlopen(found.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    return library ? reinterpret_cast<JpegStart>(::dlsym(library, "jpeg_start_decompress")) : nullptr;
+}
+
+extern "C" boolean jpeg_start_decompress(j_decompress_ptr info)
+{
+    static const JpegStart libjpegs = libjpegsStart(__builtin_return_address(0));
+    if (!libjpegs) {
+        page.decodeRefused = true;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+        return FALSE;
+    }
+    if (!fitsThePage(info->image_width, info->image_height)) {
+        page.decodeRefused = true;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+        return FALSE; // not reached: the engine's handler jumps back into it
+    }
+    static jpeg_progress_mgr scans{};
+    scans.progress_monitor = jpegScansBound;
+    if (!info->progress)
+        info->progress = &scans;
+    return libjpegs(info);
+}
 // Under ThreadSanitizer (a test build), the same libraries are left alone as
 // in the test programs that start this one. Not instrumented: the tool asks
 // for it as it starts, before it can record a call.
@@ -107,9 +174,7 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGPROF, SIG_DFL);
     const std::string path = argv[1];
-    // A page is drawn on a surface of its own, which the bound on pictures must let through.
     const int pixelWidth = std::clamp(std::atoi(argv[2]), 1, 2048);
-    static_assert(2048 * 2048 * PdfPages::kMaxAspect <= PdfPages::kMaxPicturePixels);
     const long long budget = std::atoll(argv[3]);
     const double pageSeconds = std::atof(argv[4]);
 
@@ -127,13 +192,13 @@ int main(int argc, char** argv)
         return 1;
     for (int i = 0; i < std::min(count, PdfPages::kMaxPages); ++i) {
         HelperProcess::limitProcessorTime(pageSeconds);
-        picturesLeftOff = 0;
-        const auto page = document.draw(i, pixelWidth);
+        page = {};
+        const auto drawn = document.draw(i, pixelWidth);
         HelperProcess::limitProcessorTime(0);
-        if (!page)
+        if (!drawn)
             continue;
-        if (!writeLine(PdfDrawingWire::pageLine({page->width, page->height, picturesLeftOff}))
-            || !writeAll(page->rgba.data(), page->rgba.size()))
+        if (!writeLine(PdfDrawingWire::pageLine({drawn->width, drawn->height, page.leftOff}))
+            || !writeAll(drawn->rgba.data(), drawn->rgba.size()))
             return 1;
     }
     return writeLine(std::string(PdfDrawingWire::kEnd) + "\n") ? 0 : 1;

@@ -22,10 +22,12 @@
 #include <deque>
 #include <fstream>
 #include <list>
+#include <linux/sockios.h>
 #include <malloc.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -804,6 +806,7 @@ public:
     bool setIdle(bool idle)
     {
         std::lock_guard lock(server_->mutex);
+        answered_ = false;
         idle_ = idle && !released_;
         idleSince_ = std::chrono::steady_clock::now();
         return !released_;
@@ -868,6 +871,13 @@ public:
             anonymous_ = true;
             ++server_->anonymous;
         }
+    }
+    // Its request under way is answered: what is left of it is the answer going
+    // out, which a close to make room lets finish (until its next request).
+    void setAnswered()
+    {
+        std::lock_guard lock(server_->mutex);
+        answered_ = true;
     }
     // A body is coming or a reply going (true), or neither: a signed-in user's
     // transfer never yields its place to another holder.
@@ -983,9 +993,13 @@ private:
 
     // Closes one of the user's own connections among those `wanted` (under the
     // server's lock) to make room for its newest, counting it in `closed`: the
-    // oldest idle one, else the one that moves least, its transfers included.
-    // False when there is none. The connections it looks at stay in `pinned`
-    // until the lock is let go.
+    // oldest whose closing loses nothing (idle, or its last request answered
+    // and the answer going out, which it still gives whole), else the one that
+    // moves least, its transfers included. An answer the peer has read may
+    // still be going out here, for the instant before its writer learns it is
+    // done: the connection is judged by the request it is on, not by that
+    // instant. False when there is none. The connections it looks at stay in
+    // `pinned` until the lock is let go.
     template<typename Wanted>
     static bool evictOwn(Impl& server, Pinned<Connection>& pinned, Wanted wanted, std::atomic<long>& closed)
     {
@@ -993,16 +1007,19 @@ private:
         const auto interval = server.progressInterval();
         Connection* victim = nullptr;
         std::uint64_t victimPace = 0;
+        bool victimQuiet = false;
         for (const auto& weak : server.live) { // oldest first
             Connection* c = pinned.lock(weak);
             if (!c || c->released_ || !wanted(*c))
                 continue;
-            const std::uint64_t pace = c->idle_ ? 0 : c->pace_.perInterval(now, interval);
-            const bool better = !victim || (c->idle_ && !victim->idle_)
-                || (!c->idle_ && !victim->idle_ && pace < victimPace);
+            const bool quiet = c->idle_ || c->answered_;
+            const std::uint64_t pace = quiet ? 0 : c->pace_.perInterval(now, interval);
+            const bool better
+                = !victim || (quiet && !victimQuiet) || (!quiet && !victimQuiet && pace < victimPace);
             if (better) {
                 victim = c;
                 victimPace = pace;
+                victimQuiet = quiet;
             }
         }
         if (!victim)
@@ -1048,6 +1065,7 @@ private:
     std::string peer_;
     // Under the server's lock:
     bool idle_ = false;
+    bool answered_ = false; // its request answered, the answer going out
     std::chrono::steady_clock::time_point idleSince_;
     bool anonymous_ = true;
     bool probation_ = false;
@@ -1665,6 +1683,10 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // A request has been read whole and its answer is not yet written: a place
     // given up meanwhile closes the connection after the answer, not before.
     bool serving = false;
+    // A reply being written: what the peer took of it, judged each progressSeconds (watchReply).
+    std::optional<asio::steady_timer> replyWatch;
+    std::uint64_t replyWritten = 0; // handed to the kernel
+    std::uint64_t replyTakenAtCheck = 0; // taken by the peer at the last judgement
     // A body is being read (a read of it is under way), or the request waits
     // for its turn among the slow ones (`waiting`, emptied should it yield).
     bool receiving = false;
@@ -1711,6 +1733,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         std::lock_guard lock(server->mutex);
         return spool.yielded;
     }
+
+    // A request of a connection that gave its place up before it was served.
+    void refuseReleased() { answer(plainReply(503, "Service Unavailable"), false); }
 
     void refuseYielded()
     {
@@ -1861,18 +1886,17 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // Each read waits at most progressSeconds: a body that sends nothing for so long has stopped.
     void expireForBody() { stream->expires_after(server->progressInterval()); }
 
-    // `bytes` of the transfer under way moved: false, the connection closed, when
-    // it makes no progress (fewer than progressBytes in a stretch of progressSeconds).
-    bool keepsPace(std::uint64_t bytes, bool reply)
+    // `bytes` of the body under way came: false, the connection closed, when it
+    // makes no progress (fewer than progressBytes in a stretch of progressSeconds).
+    // (A reply is judged by what its peer takes: watchReply.)
+    bool keepsPace(std::uint64_t bytes)
     {
         if (connection->pace().moved(
                 bytes, Clock::now(), server->progressInterval(), server->limits.progressBytes))
             return true;
-        ++(reply ? server->counters.slowRepliesClosed : server->counters.slowRequestsClosed);
-        server->tell(reply ? "slow reply closed" : "slow request closed",
-            "closed a connection of " + connection->peer()
-                + (reply ? " that took its reply too slowly" : " whose body came too slowly"),
-            connection->peer());
+        ++server->counters.slowRequestsClosed;
+        server->tell("slow request closed",
+            "closed a connection of " + connection->peer() + " whose body came too slowly", connection->peer());
         shut();
         return false;
     }
@@ -1894,7 +1918,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     ++self->server->counters.refusedBodies;
                     return self->answer(plainReply(503, "Service Unavailable"), false);
                 }
-                if (self->parser->is_done() || self->keepsPace(n, false))
+                if (self->parser->is_done() || self->keepsPace(n))
                     self->readBody();
             });
     }
@@ -1951,7 +1975,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     return;
                 if (self->gaveUp())
                     return self->refuseYielded();
-                if (self->spoolParser->is_done() || self->keepsPace(n, false))
+                if (self->spoolParser->is_done() || self->keepsPace(n))
                     self->readSpooled();
             });
     }
@@ -2078,6 +2102,10 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // among the user's and make the user's oldest yield.
     void serve(ServiceRequest request, bool keepAlive)
     {
+        // Its place was given up (to make room) while the request came: the
+        // close is on its way, and the request is refused, never served.
+        if (!connection->holdsPlace())
+            return refuseReleased();
         const bool probation = connection->probation();
         if (probation && signedInUser(request).empty()) {
             ++server->counters.anonymousRefused;
@@ -2098,6 +2126,12 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             server->slowTurns.post(holder, [self = shared_from_this(), request = waiting, keepAlive, probation] {
                 if (!self->budget.firm())
                     return;
+                if (!self->connection->holdsPlace()) // given up while it waited for its turn
+                    return asio::post(self->stream->get_executor(), [self] {
+                        self->awaitingTurn = false;
+                        self->waiting.reset();
+                        self->refuseReleased();
+                    });
                 ServiceReply reply = self->run(*request);
                 asio::post(self->stream->get_executor(),
                     [self, reply = std::move(reply), proven = request->proven(), keepAlive, probation]() mutable {
@@ -2236,6 +2270,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         budget.release();
         dropSpool();
+        connection->setAnswered();
         keepAlive = keepAlive && connection->holdsPlace(); // one that gave its place up says so and closes
         if (!reply.file.empty()) {
             FileSlice slice;
@@ -2273,37 +2308,79 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     }
 
     // Writes a reply piece by piece: it has no deadline as a whole and lasts as
-    // long as the peer takes it (keepsPace), each piece waiting at most
-    // progressSeconds for the peer to make room.
+    // long as the peer takes it. What the peer has taken is judged each
+    // progressSeconds (watchReply), not when a piece is written: the kernel
+    // lets this side write again only once a good part of its buffer (which
+    // grows to megabytes) has gone, which a slow reader that keeps reading
+    // takes many seconds to empty, and a thread kept from running on a busy
+    // machine learns late of every piece.
     template<typename Body>
     void write(http::response<Body>& message, bool keepAlive)
     {
         auto serializer = std::make_shared<http::response_serializer<Body>>(message);
         connection->pace().start(Clock::now());
         connection->setTransferring(true);
+        stream->expires_never();
+        replyWritten = 0;
+        replyTakenAtCheck = 0;
+        watchReply();
         writeSome(std::move(serializer), keepAlive);
+    }
+
+    // The bytes of the reply the peer has taken: handed to the kernel, less
+    // what the kernel still holds for the peer.
+    std::uint64_t replyTaken()
+    {
+        int held = 0;
+        if (::ioctl(stream->socket().native_handle(), SIOCOUTQ, &held) != 0 || held < 0)
+            held = 0;
+        return replyWritten - std::min<std::uint64_t>(replyWritten, std::uint64_t(held));
+    }
+
+    // Each progressSeconds while a reply is written: a peer that took fewer
+    // than progressBytes of it since the last time, while the kernel still
+    // held bytes for it, has stopped or is too slow, and its connection
+    // closes. A peer that took all it was given is waiting for this side. The
+    // bytes the peer takes are counted by the kernel as they go, however late
+    // this side's thread runs to look.
+    void watchReply()
+    {
+        replyWatch.emplace(stream->get_executor());
+        replyWatch->expires_after(server->progressInterval());
+        replyWatch->async_wait([self = shared_from_this()](beast::error_code code) {
+            if (code || !self->replyWatch)
+                return;
+            const std::uint64_t taken = self->replyTaken();
+            const bool waitingForUs = taken == self->replyWritten;
+            if (!waitingForUs && taken - self->replyTakenAtCheck < self->server->limits.progressBytes) {
+                ++self->server->counters.slowRepliesClosed;
+                self->server->tell("slow reply closed",
+                    "closed a connection of " + self->connection->peer() + " that took its reply too slowly",
+                    self->connection->peer());
+                self->replyWatch.reset();
+                beast::error_code ignored;
+                self->stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
+                self->stream->socket().close(ignored); // the write under way ends, and with it the reply
+                return;
+            }
+            self->replyTakenAtCheck = taken;
+            self->watchReply();
+        });
     }
 
     template<typename Serializer>
     void writeSome(std::shared_ptr<Serializer> serializer, bool keepAlive)
     {
-        stream->expires_after(server->progressInterval());
         auto& piece = *serializer;
         http::async_write_some(*stream, piece,
             [self = shared_from_this(), serializer = std::move(serializer), keepAlive](
                 beast::error_code code, std::size_t n) mutable {
-                if (!code && !serializer->is_done()) {
-                    if (self->keepsPace(n, true))
-                        self->writeSome(std::move(serializer), keepAlive);
-                    return;
-                }
-                if (code == beast::error::timeout) {
-                    ++self->server->counters.slowRepliesClosed;
-                    self->server->tell("slow reply closed",
-                        "closed a connection of " + self->connection->peer()
-                            + " that took its reply too slowly",
-                        self->connection->peer());
-                }
+                self->replyWritten += n;
+                // Its pace, for choosing whom to close to make room; not a verdict on it.
+                self->connection->pace().moved(n, Clock::now(), self->server->progressInterval(), 0);
+                if (!code && !serializer->is_done())
+                    return self->writeSome(std::move(serializer), keepAlive);
+                self->replyWatch.reset();
                 serializer.reset();
                 self->connection->setTransferring(false);
                 self->fileResponse = {};
@@ -2321,6 +2398,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // at most kLingerTime, before the socket closes.
     void shut()
     {
+        replyWatch.reset();
         serving = false;
         connection->setTransferring(false);
         budget.release();
