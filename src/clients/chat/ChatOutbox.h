@@ -13,7 +13,7 @@
 // name that queued it (an upload that answers after another user signed in
 // keeps its address for its own user's next login). None of this depends
 // on a screen: conversation screens read the outbox for their chat and reload on
-// `kOutboxChanged` and "IMReloadMsgList" (posted with each message that went out).
+// `kOutboxChanged` and "IMReloadMsgList" (posted with each message the service stored).
 #include "clients/chat/ChatOutboxDB.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/ObserverToken.h"
