@@ -410,7 +410,7 @@ TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingS
         // Shown sent at least once. (Open: now and then, after a kill of the
         // phone, the service also delivers the phone's own message back to it
         // as one from the user's other phone, and it is filed a second time.)
-        EXPECT_GE(phoneTexts("send").count(text), 1u) << text << " shown sent on the parent's phone";
+        EXPECT_EQ(phoneTexts("send").count(text), 1u) << text << " shown sent on the parent's phone";
         EXPECT_EQ(teacherGot_[text].size(), 1u) << text << " at the teacher, stored once";
     }
     for (const auto& text : teacherTexts) {

@@ -151,6 +151,15 @@ ChatMailbox::Stored ChatMailbox::store(const std::string& frame, const std::vect
                     {senderId, senderId, kSentKeysKept}))
                 return false;
         }
+        // The sending device's copy is marked its own by the device's id: a
+        // token whose device row went meanwhile (the device signed in again,
+        // its place moved to the new token) names no device, and its copy
+        // would go back to that device as one from the user's other phone.
+        // Not stored: the device sends it again on its new token.
+        if (!senderToken.empty()
+            && std::find(recipients.begin(), recipients.end(), senderId) != recipients.end()
+            && !store_.queryOne("SELECT 1 FROM chat_devices WHERE token = ? AND device IS NOT NULL", {senderToken}))
+            return false;
         if (!store_.execute("INSERT INTO chat_frames(frame) VALUES(?)", {frame}))
             return false;
         const long long frameId = store_.lastInsertRowId();

@@ -64,7 +64,9 @@ public:
     // the sender `senderId` is among them, its copy is marked as the sending
     // device's (`senderToken`) own: that device has the message already. With a
     // phone's id `key` (isPhoneKey), a message the sender stored under it already
-    // is not stored again (StoredBefore).
+    // is not stored again (StoredBefore). Nothing is stored (Failed) when the
+    // sender is among the recipients and `senderToken` has no device row (its
+    // place moved to a newer token): its own copy could not be marked its own.
     Stored store(const std::string& frame, const std::vector<long long>& recipients, long long senderId = 0,
         const std::string& senderToken = {}, const std::string& key = {});
     // What storing a frame of `frameBytes` for `recipients` takes on disk: the
