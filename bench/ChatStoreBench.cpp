@@ -137,7 +137,9 @@ void BM_ChatMarkRead(benchmark::State& state)
 BENCHMARK(BM_ChatMarkRead)->Apply(chatBenchSizes);
 
 // A login finds `range(0)` text messages waiting and sends them: the time the
-// main loop is held by `flush()` (the frames go out on the socket's own thread).
+// main loop is held by `flush()` (the frames go out on the socket's own thread;
+// each message is stored, and leaves the outbox, as the server's answer for it
+// comes, outside the timing).
 void BM_ChatOutboxFlush(benchmark::State& state)
 {
     DatabaseQueue::shared().drain();
@@ -169,7 +171,7 @@ void BM_ChatOutboxFlush(benchmark::State& state)
         state.ResumeTiming();
         outbox.flush();
         state.PauseTiming();
-        if (!store.entriesOf(kChatBenchUser).empty())
+        if (!MainLoopWait::until([&] { return store.entriesOf(kChatBenchUser).empty(); }))
             state.SkipWithError("messages were left waiting");
         state.ResumeTiming();
     }

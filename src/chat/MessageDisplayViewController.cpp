@@ -118,11 +118,6 @@ void MessageDisplayViewController::viewDidAppear(bool animated)
         IMClient::kReloadMsgList, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
     outboxToken_ = center.addObserver(
         ChatOutbox::kOutboxChanged, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
-    refusedToken_ = center.addObserver(
-        IMClient::kMessageRefused, platform::bindWeakCall(this, [this](const platform::Notification& note) {
-            if (const auto* uid = std::any_cast<long long>(&note.object))
-                messageRefused(*uid);
-        }));
     // Back from a screen that covered this one: only what came meanwhile is read.
     if (loaded_)
         showNewMessages();
@@ -143,21 +138,27 @@ void MessageDisplayViewController::viewDidDisappear(bool animated)
     QVMessageTableViewController::viewDidDisappear(animated);
     reloadToken_ = {};
     outboxToken_ = {};
-    refusedToken_ = {};
 }
 
-void MessageDisplayViewController::messageRefused(long long uid)
+std::optional<MessageDisplayViewController::RowKey> MessageDisplayViewController::firstStored() const
 {
-    const auto shown = std::find_if(
-        stored_.begin(), stored_.end(), [uid](const StoredKey& key) { return key.uid == uid; });
-    if (shown == stored_.end())
-        return;
-    const auto row = static_cast<size_t>(shown - stored_.begin());
-    stored_.erase(shown);
-    // The page before is read from the first row shown: not from one that is gone.
-    if (currentMessageIndex == uid)
-        currentMessageIndex = stored_.empty() ? 0 : stored_.front().uid;
-    removeMessages(row, 1);
+    const auto first = std::find_if(rows_.begin(), rows_.end(), [](const RowKey& key) { return !key.waiting; });
+    if (first == rows_.end())
+        return std::nullopt;
+    return *first;
+}
+
+bool MessageDisplayViewController::inView(const RowKey& key) const
+{
+    if (reachedOldest_)
+        return true;
+    const auto first = firstStored();
+    return first && *first < key;
+}
+
+MessageDisplayViewController::RowKey MessageDisplayViewController::waitingKey(const ChatOutboxDB::Entry& entry)
+{
+    return {entry.info.timestamp, true, entry.uid, entry.state};
 }
 
 void MessageDisplayViewController::reloadMsgList()
@@ -223,18 +224,25 @@ void MessageDisplayViewController::getDataList()
     markRead();
     currentMessageIndex = first;
     reachedOldest_ = records.size() < static_cast<size_t>(ChatDetailDB::kPageSize);
-    std::vector<ChatKitMessage> list;
-    stored_.clear();
+    std::vector<std::pair<RowKey, ChatKitMessage>> merged;
+    rows_.clear();
     for (const auto& record : records)
         if (auto message = messageFromRecord(record)) {
-            list.push_back(std::move(*message));
-            stored_.push_back({record.timestamp, record.uid});
+            rows_.push_back({record.timestamp, false, record.uid});
+            merged.emplace_back(rows_.back(), std::move(*message));
         }
-    waiting_.clear();
-    for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId())) {
-        list.push_back(
-            messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
-        waiting_.emplace_back(entry.uid, entry.state);
+    // The outbox's rows in their places by their time.
+    for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId()))
+        if (inView(waitingKey(entry)))
+            merged.emplace_back(waitingKey(entry),
+                messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
+    std::stable_sort(
+        merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    rows_.clear();
+    std::vector<ChatKitMessage> list;
+    for (auto& [key, message] : merged) {
+        rows_.push_back(key);
+        list.push_back(std::move(message));
     }
     setMessages(std::move(list));
     loaded_ = true;
@@ -273,16 +281,16 @@ void MessageDisplayViewController::showNewMessages()
         auto message = messageFromRecord(record);
         if (!message)
             continue;
-        const StoredKey key{record.timestamp, record.uid};
-        const auto place = std::upper_bound(stored_.begin(), stored_.end(), key);
-        if (place != stored_.begin() && *std::prev(place) == key)
+        const RowKey key{record.timestamp, false, record.uid};
+        const auto place = std::upper_bound(rows_.begin(), rows_.end(), key);
+        if (place != rows_.begin() && *std::prev(place) == key)
             continue; // read with the first page already
         // Older than every row shown (a message that waited long in the outbox):
         // the page before brings it, in its place.
-        if (place == stored_.begin() && !reachedOldest_)
+        if (!inView(key))
             continue;
-        const auto row = static_cast<size_t>(place - stored_.begin());
-        stored_.insert(place, key);
+        const auto row = static_cast<size_t>(place - rows_.begin());
+        rows_.insert(place, key);
         insertMessages(row, {std::move(*message)});
         added = true;
     }
@@ -294,19 +302,38 @@ void MessageDisplayViewController::showNewMessages()
 
 bool MessageDisplayViewController::showWaiting()
 {
-    const auto entries = ChatOutbox::shared().conversation(contact_id, groupId());
-    std::vector<std::pair<long long, int>> keys;
-    for (const auto& entry : entries)
-        keys.emplace_back(entry.uid, entry.state);
-    if (keys == waiting_)
+    std::vector<ChatOutboxDB::Entry> wanted;
+    for (auto& entry : ChatOutbox::shared().conversation(contact_id, groupId()))
+        if (inView(waitingKey(entry)))
+            wanted.push_back(std::move(entry));
+    std::sort(wanted.begin(), wanted.end(),
+        [](const auto& a, const auto& b) { return waitingKey(a) < waitingKey(b); });
+    std::vector<RowKey> wantedKeys, shownKeys;
+    for (const auto& entry : wanted)
+        wantedKeys.push_back(waitingKey(entry));
+    std::copy_if(rows_.begin(), rows_.end(), std::back_inserter(shownKeys), [](const RowKey& key) {
+        return key.waiting;
+    });
+    if (wantedKeys == shownKeys)
         return false;
-    std::vector<ChatKitMessage> rows;
-    for (const auto& entry : entries)
-        rows.push_back(
-            messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
-    removeMessages(stored_.size(), waiting_.size());
-    waiting_ = std::move(keys);
-    insertMessages(stored_.size(), std::move(rows));
+    // The rows that went (sent and stored, or changed state) leave from the
+    // bottom up, so each index holds while the others go; what is new goes in
+    // its place.
+    for (size_t row = rows_.size(); row-- > 0;)
+        if (rows_[row].waiting && !std::binary_search(wantedKeys.begin(), wantedKeys.end(), rows_[row])) {
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+            removeMessages(row, 1);
+        }
+    for (const auto& entry : wanted) {
+        const RowKey key = waitingKey(entry);
+        if (std::binary_search(shownKeys.begin(), shownKeys.end(), key))
+            continue;
+        const auto place = std::upper_bound(rows_.begin(), rows_.end(), key);
+        const auto row = static_cast<size_t>(place - rows_.begin());
+        rows_.insert(place, key);
+        insertMessages(row,
+            {messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason)});
+    }
     return true;
 }
 
@@ -316,6 +343,7 @@ void MessageDisplayViewController::loadOlderPage()
         return;
     if (reachedOldest_ || currentMessageIndex <= 0) {
         reachedOldest_ = true;
+        showWaiting(); // what waited for the first page
         return;
     }
     std::vector<ChatDetailInfo> records;
@@ -325,18 +353,36 @@ void MessageDisplayViewController::loadOlderPage()
             records = list;
             first = firstUid;
         });
+    // The outbox's rows older than the first row shown waited for this page.
+    const auto before = firstStored();
     reachedOldest_ = records.size() < static_cast<size_t>(ChatDetailDB::kPageSize);
-    if (records.empty())
+    if (records.empty() && !reachedOldest_)
         return;
-    currentMessageIndex = first;
-    std::vector<ChatKitMessage> rows;
-    std::vector<StoredKey> keys;
+    if (!records.empty())
+        currentMessageIndex = first;
+    std::vector<std::pair<RowKey, ChatKitMessage>> merged;
     for (const auto& record : records)
-        if (auto message = messageFromRecord(record)) {
-            rows.push_back(std::move(*message));
-            keys.push_back({record.timestamp, record.uid});
-        }
-    stored_.insert(stored_.begin(), keys.begin(), keys.end());
+        if (auto message = messageFromRecord(record))
+            merged.emplace_back(RowKey{record.timestamp, false, record.uid}, std::move(*message));
+    const std::optional<RowKey> firstNow = merged.empty() ? before : merged.front().first;
+    for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId())) {
+        const RowKey key = waitingKey(entry);
+        const bool shownBefore = before && *before < key;
+        if (!shownBefore && (reachedOldest_ || (firstNow && *firstNow < key)))
+            merged.emplace_back(key,
+                messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
+    }
+    if (merged.empty())
+        return;
+    std::stable_sort(
+        merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ChatKitMessage> rows;
+    std::vector<RowKey> keys;
+    for (auto& [key, message] : merged) {
+        keys.push_back(key);
+        rows.push_back(std::move(message));
+    }
+    rows_.insert(rows_.begin(), keys.begin(), keys.end());
     // The rows come above those in view, which the table (its rows measured as
     // they come on screen) keeps where they are on screen; the new rows are
     // measured only as a scroll brings them.
@@ -676,8 +722,7 @@ void MessageDisplayViewController::deleteConversation()
     else
         store.deleteWithid(contact_id);
     ChatOutbox::shared().discardConversation(contact_id, groupId());
-    stored_.clear();
-    waiting_.clear();
+    rows_.clear();
     setMessages({});
     if (messageTableView())
         messageTableView()->reloadData();

@@ -4,17 +4,18 @@
 // marked read at each load; text, photos and voice sent through the chat client;
 // voice playing; the group sheet and deleting the conversation.
 //
-// What is sent goes into the chat outbox, which outlives the screen; the list
-// shows the stored history, then the outbox's messages of this chat as sending
-// (a spinner) or failed (a red "!" that retries, and under the bubble why the
-// service refused it, when it did: such a message leaves the history for the
-// outbox).
+// What is sent goes into the chat outbox, which outlives the screen, until the
+// service says it stored it; the list is the conversation in time order: the
+// stored history with the outbox's messages of this chat in their place by
+// their time, as sending (a spinner) or failed (a red "!" that retries, and
+// under the bubble why the service refused it, when it did).
 //
 // However long the conversation, the screen opens on its newest page, scrolled
 // to the bottom; pulling the list to its top brings the page before, above the
 // rows in view, once the list rests. A message stored or changed in the outbox
 // afterwards (a "IMReloadMsgList" or outbox change) is read alone and put in as
 // one row: nothing already shown is read or converted again.
+#include "clients/chat/ChatOutboxDB.h"
 #include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"
 
@@ -114,27 +115,33 @@ private:
     // Puts the page before above the list and ends the loading.
     void showOlderPage();
     void markRead() const;
-    // Puts the outbox's messages of this chat after the history, when they changed.
+    // Puts the outbox's messages of this chat in their places, when they changed.
     bool showWaiting();
     platform::ChatKitMessage messageFromOutbox(const ChatDetailInfo& info, const std::string& file,
         double voiceTime, int state, long long uid, const std::string& reason) const;
-    // The service refused the stored message `uid`: its row goes (the outbox
-    // shows it failed, with why).
-    void messageRefused(long long uid);
     static platform::ImagePtr outboxPicture(const std::string& file);
     void deleteConversation();
     void stopCurrentAnimation();
 
-    // The place of each history row (the first rows of the list) in the store's
-    // order: time stamp, then uid.
-    struct StoredKey {
+    // The place of each row of the list, in the list's order: its time stamp,
+    // then a stored row before one of the outbox of the same second, then its
+    // uid (the store's, in the store's order, or the outbox's). An outbox row's
+    // state is part of it: a row whose state changed is another row.
+    struct RowKey {
         std::string timestamp;
+        bool waiting = false;
         long long uid = 0;
-        auto operator<=>(const StoredKey&) const = default;
+        int state = 0; // an outbox row's ChatOutboxDB::State
+        auto operator<=>(const RowKey&) const = default;
     };
-    std::vector<StoredKey> stored_;
-    // The outbox uid and state of each waiting row (the rows after the history).
-    std::vector<std::pair<long long, int>> waiting_;
+    std::vector<RowKey> rows_;
+    // The first history row's key, nothing when none is shown.
+    std::optional<RowKey> firstStored() const;
+    // Whether a row of this key belongs in the list now: all do once the first
+    // message is there; before that, those after the first history row (an
+    // older one comes with its page).
+    bool inView(const RowKey& key) const;
+    static RowKey waitingKey(const ChatOutboxDB::Entry& entry);
     long long lastUid_ = 0; // the store's last uid when it was read last
     bool loaded_ = false;
     bool reachedOldest_ = false;
@@ -144,7 +151,6 @@ private:
     long long nextVoiceDownload_ = 1;
     platform::ObserverToken reloadToken_;
     platform::ObserverToken outboxToken_;
-    platform::ObserverToken refusedToken_;
     platform::SelfDelegate playing_;
 };
 

@@ -65,6 +65,17 @@ protected:
 
     std::vector<ChatOutboxDB::Entry> waiting(ChatOutbox& outbox) { return outbox.conversation("2001", ""); }
 
+    // Waits until the server's answers moved `count` messages from the outbox to the store.
+    void answeredFor(ChatOutbox& outbox, size_t count)
+    {
+        ASSERT_TRUE(MainLoopWait::until(
+            "the answered messages stored", [&] { return stored().size() == count && waiting(outbox).empty(); },
+            [&] {
+                return std::to_string(stored().size()) + " stored, " + std::to_string(waiting(outbox).size())
+                    + " waiting";
+            }));
+    }
+
     FakeChatServer server;
     std::shared_ptr<platform::Window> window_;
 };
@@ -93,8 +104,7 @@ TEST_F(ChatOutboxTest, ATextSentDuringARenewalGoesOutAfterThatConnectionsLoginOn
             order.push_back(platform::jsonText(frame, "action"));
     EXPECT_EQ(order, (std::vector<std::string>{"login", "login", "send"}));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "续期时发的");
-    EXPECT_EQ(stored().size(), 1u);
-    EXPECT_TRUE(waiting(run.outbox).empty());
+    answeredFor(run.outbox, 1);
 
     // Later logins send nothing again.
     RunLoop::main().advance(IMClient::kRenewalInterval);
@@ -122,10 +132,8 @@ TEST_F(ChatOutboxTest, WithoutATokenATextWaitsAndGoesOutAtTheLoginEvenAfterARest
     logIn(second.client);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "早上好");
-    const auto rows = stored();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].action, "send");
-    EXPECT_TRUE(waiting(second.outbox).empty());
+    answeredFor(second.outbox, 1);
+    EXPECT_EQ(stored().at(0).action, "send");
 }
 
 TEST_F(ChatOutboxTest, ARefusedSignInKeepsWhatWaitsAndALaterLoginSendsItAsTheAlertSays)
@@ -150,8 +158,7 @@ TEST_F(ChatOutboxTest, ARefusedSignInKeepsWhatWaitsAndALaterLoginSendsItAsTheAle
     logIn(second.client);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "在吗");
-    EXPECT_EQ(stored().size(), 1u);
-    EXPECT_TRUE(waiting(second.outbox).empty());
+    answeredFor(second.outbox, 1);
 }
 
 TEST_F(ChatOutboxTest, ALoginSendsEverythingWaitingInOrderAndStoresItOnce)
@@ -164,8 +171,7 @@ TEST_F(ChatOutboxTest, ALoginSendsEverythingWaitingInOrderAndStoresItOnce)
         << server.frames("send").size() << " of 30 arrived";
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(platform::jsonText(server.frames("send")[i], "content"), "第" + std::to_string(i) + "条");
-    EXPECT_EQ(stored().size(), 30u);
-    EXPECT_TRUE(waiting(run.outbox).empty());
+    answeredFor(run.outbox, 30);
 }
 
 TEST_F(ChatOutboxTest, PicturesAndVoiceAreUploadedThenSentAndAFailedUploadWaitsForItsRetry)
@@ -186,6 +192,7 @@ TEST_F(ChatOutboxTest, PicturesAndVoiceAreUploadedThenSentAndAFailedUploadWaitsF
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/p.jpg");
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content_type"), "picture");
+    answeredFor(run.outbox, 1);
     EXPECT_FALSE(platform::FileSystem::exists(kept));
 
     const std::string voice = platform::AppPaths::tmp() + "/1700000001.spx";
@@ -195,9 +202,8 @@ TEST_F(ChatOutboxTest, PicturesAndVoiceAreUploadedThenSentAndAFailedUploadWaitsF
     ASSERT_TRUE(run.outbox.sendVoice(outboxMessage(""), voice, 2.5));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[1], "content"), "2.5,http://files/v.spx");
+    answeredFor(run.outbox, 2);
     EXPECT_FALSE(platform::FileSystem::exists(voice));
-    EXPECT_EQ(stored().size(), 2u);
-    EXPECT_TRUE(waiting(run.outbox).empty());
 }
 
 TEST_F(ChatOutboxTest, AnUploadAnsweringAfterAnotherUserSignedInWaitsForItsOwnUser)
@@ -233,8 +239,7 @@ TEST_F(ChatOutboxTest, AnUploadAnsweringAfterAnotherUserSignedInWaitsForItsOwnUs
     logIn(run.client);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "name"), "13800000001");
-    EXPECT_EQ(stored().size(), 1u);
-    EXPECT_TRUE(waiting(run.outbox).empty());
+    answeredFor(run.outbox, 1);
 }
 
 TEST_F(ChatOutboxTest, AnUploadAbortedAsTheProgramEndsLeavesItsMessageWaitingForTheNextStart)
@@ -271,6 +276,56 @@ TEST_F(ChatOutboxTest, AnUploadAbortedAsTheProgramEndsLeavesItsMessageWaitingFor
     logIn(second.client);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/p.jpg");
+    answeredFor(second.outbox, 1);
     EXPECT_FALSE(platform::FileSystem::exists(kept));
-    EXPECT_TRUE(waiting(second.outbox).empty());
+}
+
+// A message written to a connection is not yet stored: until the service
+// answers for it, it stays in the outbox on its way, through a renewal and a
+// restart of the program, and every login sends it again under the same id
+// (the service stores a copy it has once). The answer stores it as sent.
+TEST_F(ChatOutboxTest, AMessageStaysOnItsWayUntilTheServiceAnswersAndEachLoginSendsItAgainUnderItsId)
+{
+    server.setAnswersSends(false);
+    std::string id;
+    {
+        Run first;
+        logIn(first.client);
+        ASSERT_TRUE(first.outbox.sendText(outboxMessage("收到请回复")));
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+        id = platform::jsonText(server.frames("send")[0], "msg_id");
+        EXPECT_EQ(id.size(), 32u) << id;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        RunLoop::main().runUntilIdle();
+        ASSERT_EQ(waiting(first.outbox).size(), 1u) << "written, not stored";
+        EXPECT_EQ(waiting(first.outbox)[0].state, ChatOutboxDB::Sending);
+        EXPECT_TRUE(stored().empty());
+
+        // The renewal's connection sends it again, under its id.
+        RunLoop::main().advance(IMClient::kRenewalInterval);
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
+        EXPECT_EQ(platform::jsonText(server.frames("send")[1], "msg_id"), id);
+        EXPECT_EQ(waiting(first.outbox).size(), 1u);
+    }
+    // The program is ended unanswered: the next run sends it again, and the
+    // answer to it stores it once.
+    DatabaseQueue::shared().drain();
+    SDBManager::defaultDBManager().close();
+    server.setAnswersSends(true);
+    Run second;
+    ASSERT_EQ(waiting(second.outbox).size(), 1u);
+    logIn(second.client);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 3; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[2], "msg_id"), id);
+    answeredFor(second.outbox, 1);
+    EXPECT_EQ(stored().at(0).content, "收到请回复");
+    EXPECT_EQ(stored().at(0).action, "send");
+
+    // An answer that comes again (for a copy sent twice) changes nothing.
+    const size_t heartbeats = server.frames("hb").size();
+    server.push({{"type", "send-success"}, {"msg_id", id}});
+    server.push({{"type", "hb"}}); // answered after the frame before was handled
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("hb").size() == heartbeats + 1; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stored().size(), 1u);
 }

@@ -140,10 +140,11 @@ TEST_F(ChatRecordsTest, IdsTextsBannerTextsAndMessageFrames)
     info.usertype = "1";
     info.content_type = "txt";
     info.contact_id = "3002";
-    EXPECT_EQ(IMClient::messageFrame(info, "13800000001"),
+    EXPECT_EQ(IMClient::messageFrame(info, "13800000001", "0123456789abcdef0123456789abcdef"),
         Json::parse(R"({"action": "send", "content": "hi", "usertype": "1", "msg_type": "",
-            "name": "13800000001", "content_type": "txt", "to": {"type": "person", "id": "3002", "name": ""}})"));
+            "name": "13800000001", "content_type": "txt", "to": {"type": "person", "id": "3002", "name": ""},
+            "msg_id": "0123456789abcdef0123456789abcdef"})"));
     info.group_id = "31";
-    EXPECT_EQ(IMClient::messageFrame(info, "13800000001")["to"],
+    EXPECT_EQ(IMClient::messageFrame(info, "13800000001", "")["to"],
         Json::parse(R"({"type": "group", "id": "31", "name": ""})"));
 }

@@ -85,7 +85,7 @@ protected:
             ChatDetailInfo info;
             info.contact_id = "2001";
             info.content = std::to_string(i) + padding;
-            ASSERT_TRUE(client.sendMsg(info));
+            ASSERT_TRUE(client.sendMsgs({{"", info}}, "13800000001"));
         }
     }
 
@@ -499,7 +499,7 @@ TEST_F(IMSessionTest, HostileFramesAreDroppedAndAnOversizedOneReconnects)
     EXPECT_EQ(reloaded_.back().content, "after");
 }
 
-TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
+TEST_F(IMSessionTest, MessagesGoOutOnlyWhileLoggedInAsTheirOwnerAndWrittenAreNotStored)
 {
     IMClient client;
     ChatDetailInfo info;
@@ -517,7 +517,8 @@ TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
         ChatDetailDB().fetchChatContentWithLogoname(
             "13800000001", "", 0, "31", [&](const auto& list, long long) { history = list; });
     };
-    EXPECT_FALSE(client.sendMsg(info)); // not logged in: neither stored nor sent
+    const std::string key = "00112233445566778899aabbccddeeff";
+    EXPECT_FALSE(client.sendMsgs({{key, info}}, "13800000001")); // not logged in: not sent
     ChatDetailDB().createDataBase();
     load();
     EXPECT_TRUE(history.empty());
@@ -525,17 +526,18 @@ TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
     signIn(client);
     info.content = "你好";
     info.content_type = "txt";
-    EXPECT_TRUE(client.sendMsg(info));
-    load();
-    EXPECT_EQ(history.size(), 1u);
+    server.setAnswersSends(false);
+    EXPECT_TRUE(client.sendMsgs({{key, info}}, "13800000001"));
+    EXPECT_FALSE(client.sendMsgs({{key, info}}, "13800000002")) << "another user's message";
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
-    // It names itself by its row in the store, which a refusal names back.
+    // It names itself by the phone's id for it, which the service's answers name back.
     Json expected = Json::parse(R"({"action": "send", "content": "你好", "usertype": "1",
         "msg_type": "", "name": "13800000001", "content_type": "txt",
         "to": {"type": "group", "id": "31", "name": ""}})");
-    ASSERT_EQ(history.size(), 1u);
-    expected["msg_id"] = std::to_string(history[0].uid);
+    expected["msg_id"] = key;
     EXPECT_EQ(server.frames("send")[0], expected);
+    load();
+    EXPECT_TRUE(history.empty()) << "written is not stored: the service's answer stores it";
 
     // A renewal ends the login until the new connection's "auth-success", which
     // the server holds back here until the client was asked.
@@ -545,7 +547,7 @@ TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
         "the new connection's login", [&] { return server.frames("login").size() == 2; },
         [&] { return std::to_string(server.frames("login").size()) + " login frames"; }));
     EXPECT_FALSE(client.isLoggedIn());
-    EXPECT_FALSE(client.sendMsg(info));
+    EXPECT_FALSE(client.sendMsgs({{key, info}}, "13800000001"));
     server.push(Json{{"type", "auth-success"}});
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
 }
@@ -565,7 +567,7 @@ TEST_F(IMSessionTest, AMessageWhoseTextIsNotUtf8GoesOutWithItsBadBytesReplaced)
     info.content_type = "txt";
     info.usertype = "1";
     info.type = "message";
-    EXPECT_TRUE(client.sendMsg(info));
+    EXPECT_TRUE(client.sendMsgs({{"", info}}, "13800000001"));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }))
         << "frames seen: " << server.frames("send").size();
     EXPECT_EQ(server.frames("send")[0]["content"], "你好\uFFFD");
@@ -682,7 +684,10 @@ TEST_F(IMSessionTest, AFrameReachingTheLastUsersConnectionAfterASwitchIsNotTheNe
     ASSERT_TRUE(MainLoopWait::until([&] { return !client.hasConnection(); }))
         << "the old connection was still open after its frame";
     EXPECT_TRUE(reloaded_.empty());
-    EXPECT_FALSE(client.sendMsg(ChatDetailInfo{})) << "nothing goes out on the last user's connection";
+    EXPECT_FALSE(client.sendMsgs({{"", ChatDetailInfo{}}}, "13800000001"))
+        << "nothing goes out on the last user's connection";
+    EXPECT_FALSE(client.sendMsgs({{"", ChatDetailInfo{}}}, "13800000002"))
+        << "nothing goes out on the last user's connection";
     DatabaseQueue::shared().drain();
     auto recent = [&](const std::string& user) {
         std::optional<std::vector<ChatDetailInfo>> rows;
@@ -955,51 +960,62 @@ TEST_F(IMSessionTest, AMessageTheUserSentFromAnotherPhoneIsStoredAsSentInItsConv
     EXPECT_EQ(NotificationBanner::current(), nullptr);
 }
 
-// The service refuses a sent message ("send-failed" naming it by the id its
-// frame carried): the message leaves the store for the outbox, failed with the
-// service's reason, and the conversations are told. A refusal that names no
-// message of this user is shown, not dropped.
-TEST_F(IMSessionTest, ARefusedMessageGoesBackToTheOutboxFailedWithTheServicesReason)
+// The service answers each message: "send-success" naming the outbox's id for
+// it once stored (it moves to the store as sent), "send-failed" with why for one
+// it refused (it stays in the outbox, failed with the service's reason). A
+// refusal that names no message of this user on its way is shown, not dropped.
+TEST_F(IMSessionTest, TheServicesAnswerStoresAMessageOrLeavesItFailedWithItsReason)
 {
     UiDriver driver;
     IMClient client;
     signIn(client);
-    std::vector<long long> refused;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        IMClient::kMessageRefused, [&](const platform::Notification& note) {
-            if (const auto* uid = std::any_cast<long long>(&note.object))
-                refused.push_back(*uid);
-        });
-    ChatDetailInfo kept, refusedOne;
-    kept.action = refusedOne.action = ChatDetailInfo::kSend; // as the outbox hands them over
-    kept.contact_id = refusedOne.contact_id = "2001";
-    kept.content = "明天见";
-    refusedOne.content = "太长的一段话";
-    kept.content_type = refusedOne.content_type = "txt";
-    ASSERT_TRUE(client.sendMsgs({kept, refusedOne}, "13800000001"));
+    server.setAnswersSends(false);
+    ChatOutboxDB outbox;
+    outbox.createDataBase();
+    std::vector<long long> uids;
+    std::vector<IMClient::Outgoing> outgoing;
+    for (const char* text : {"明天见", "太长的一段话"}) {
+        ChatOutboxDB::Entry entry;
+        entry.user_name = "13800000001";
+        entry.info.action = ChatDetailInfo::kSend;
+        entry.info.contact_id = "2001";
+        entry.info.content = text;
+        entry.info.content_type = "txt";
+        uids.push_back(outbox.add(entry).value_or(0));
+        const auto kept = outbox.find(uids.back());
+        ASSERT_TRUE(kept);
+        outgoing.push_back({kept->key, kept->info});
+    }
+    ASSERT_TRUE(client.sendMsgs(outgoing, "13800000001"));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
-    const std::string id = platform::jsonText(server.frames("send")[1], "msg_id");
-    ASSERT_NE(id, "");
-    EXPECT_NE(platform::jsonText(server.frames("send")[0], "msg_id"), id);
+    const std::string storedId = platform::jsonText(server.frames("send")[0], "msg_id");
+    const std::string refusedId = platform::jsonText(server.frames("send")[1], "msg_id");
+    EXPECT_EQ(storedId, outgoing[0].key);
+    EXPECT_EQ(refusedId, outgoing[1].key);
+    EXPECT_NE(storedId, refusedId);
+    DatabaseQueue::shared().drain();
+    EXPECT_TRUE(ChatDetailDB().findWithName("2001", "13800000001").empty()) << "written is not stored";
 
-    push({{"type", "send-failed"}, {"desc", "内容过长,最多2000字"}, {"msg_id", id}});
+    push({{"type", "send-success"}, {"msg_id", storedId}});
+    push({{"type", "send-failed"}, {"desc", "内容过长,最多2000字"}, {"msg_id", refusedId}});
     DatabaseQueue::shared().drain();
     const auto stored = ChatDetailDB().findWithName("2001", "13800000001");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].content, "明天见");
-    ChatOutboxDB outbox;
+    EXPECT_EQ(stored[0].action, ChatDetailInfo::kSend);
+    ASSERT_EQ(reloaded_.size(), 1u);
+    EXPECT_EQ(reloaded_[0].content, "明天见");
     const auto waiting = outbox.entriesOf("13800000001");
     ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting[0].info.content, "太长的一段话");
-    EXPECT_EQ(waiting[0].info.contact_id, "2001");
+    EXPECT_EQ(waiting[0].uid, uids[1]);
     EXPECT_EQ(waiting[0].state, ChatOutboxDB::Failed);
     EXPECT_EQ(waiting[0].reason, "内容过长,最多2000字");
-    EXPECT_EQ(refused, std::vector<long long>{std::stoll(id)});
     EXPECT_EQ(driver.topAlert(), nullptr);
 
-    // The same again, another user's message, or none named: told, nothing moved.
+    // The same refusal again (its message failed already), one naming nothing,
+    // or another's id: told, nothing moved.
     for (const Json& unnamed :
-        {Json{{"type", "send-failed"}, {"desc", "内容过长,最多2000字"}, {"msg_id", id}},
+        {Json{{"type", "send-failed"}, {"desc", "内容过长,最多2000字"}, {"msg_id", refusedId}},
             Json{{"type", "send-failed"}, {"desc", "保存失败,请重试"}},
             Json{{"type", "send-failed"}, {"msg_id", "x1"}}}) {
         SCOPED_TRACE(unnamed.dump());
@@ -1009,6 +1025,9 @@ TEST_F(IMSessionTest, ARefusedMessageGoesBackToTheOutboxFailedWithTheServicesRea
         EXPECT_EQ(driver.topAlert()->message(), desc.empty() ? IMClient::kSendFailedText : desc);
         driver.answerAlert(0);
     }
+    // An answer for a message stored already (to a copy sent twice) stores nothing.
+    push({{"type", "send-success"}, {"msg_id", storedId}});
+    DatabaseQueue::shared().drain();
     EXPECT_EQ(ChatDetailDB().findWithName("2001", "13800000001").size(), 1u);
     EXPECT_EQ(outbox.entriesOf("13800000001").size(), 1u);
 }

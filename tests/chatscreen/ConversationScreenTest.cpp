@@ -174,7 +174,11 @@ TEST_F(ConversationScreenTest, SentTextIsStoredThenGoesToThePersonOrTheGroup)
         const size_t sends = server.frames("send").size();
         auto screen = open(c.type, c.contact);
         screen->chatmessageInputViewSend(*screen->inputView(), "明天见");
-        // Logged in: stored and sent at once, and the list shows the stored row.
+        // Logged in: sent at once and shown on its way; stored, and shown sent,
+        // once the service answers that it stored it.
+        ASSERT_EQ(screen->messages().size(), 1u);
+        EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::OnItsWay);
+        ASSERT_TRUE(MainLoopWait::until([&] { return convStored(c.contact).size() == 1; }));
         const auto stored = convStored(c.contact);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].action, "send");
@@ -186,7 +190,9 @@ TEST_F(ConversationScreenTest, SentTextIsStoredThenGoesToThePersonOrTheGroup)
         EXPECT_EQ(platform::jsonText(frame["to"], "type"), c.toType);
         EXPECT_EQ(platform::jsonText(frame["to"], "id"), c.contact);
         // From the store, a sent text has no sender.
-        ASSERT_EQ(screen->messages().size(), 1u);
+        ASSERT_TRUE(MainLoopWait::until([&] {
+            return screen->messages().size() == 1 && screen->messages()[0].sendState == ChatKitMessage::Delivered;
+        }));
         EXPECT_EQ(screen->messages()[0].sender, "");
         EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
         ChatDetailDB().deleteWithName(c.contact, kConvLogin);
@@ -394,7 +400,9 @@ TEST_F(ConversationScreenTest, APictureIsUploadedThenItsAddressSent)
     EXPECT_EQ(platform::jsonText(frame, "content_type"), "picture");
     EXPECT_EQ(platform::jsonText(frame, "content"), server.http().url("/files/pictures/1.jpg"));
     // The history now holds the stored picture in place of the one shown at once.
-    ASSERT_EQ(screen->messages().size(), 1u);
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1 && screen->messages()[0].sendState == ChatKitMessage::Delivered;
+    }));
     EXPECT_EQ(screen->messages()[0].thumbnailUrl, server.http().url("/files/pictures/1.jpg"));
     EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
 }
@@ -427,22 +435,27 @@ TEST_F(ConversationScreenTest, ATextWaitsForTheLoginAndAFailedUploadIsSentOnRetr
     ASSERT_TRUE(ui_.tap("!"));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[1], "content"), "http://files/p.jpg");
-    EXPECT_EQ(convStored("2001").size(), 2u);
-    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 2; }));
-    for (const auto& m : screen->messages())
-        EXPECT_EQ(m.sendState, ChatKitMessage::Delivered);
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 2; }));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 2
+            && std::all_of(screen->messages().begin(), screen->messages().end(),
+                [](const ChatKitMessage& m) { return m.sendState == ChatKitMessage::Delivered; });
+    }));
 }
 
 // The service refuses a text the person sent (its "send-failed" names the
 // message): the row shows failed, with the service's reason under it, and is
-// no longer in the history; its "!" sends it again, and once taken it shows sent.
+// not in the history; its "!" sends it again, and once stored it shows sent.
 TEST_F(ConversationScreenTest, AMessageTheServiceRefusesShowsFailedWithWhyAndIsSentAgainByItsMark)
 {
     connect();
     auto screen = open(1, "2001");
     screen->chatmessageInputViewSend(*screen->inputView(), "明天见");
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 1; }));
+    server.setAnswersSends(false);
     screen->chatmessageInputViewSend(*screen->inputView(), "请把作业带来");
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
+    server.setAnswersSends(true);
     const std::string id = platform::jsonText(server.frames("send")[1], "msg_id");
     server.push({{"type", "send-failed"}, {"desc", "今天发送的消息已达上限"}, {"msg_id", id}});
     ASSERT_TRUE(MainLoopWait::until([&] {
@@ -472,10 +485,94 @@ TEST_F(ConversationScreenTest, AMessageTheServiceRefusesShowsFailedWithWhyAndIsS
     EXPECT_EQ(convStored("2001").size(), 2u);
 }
 
-// A picture that failed yesterday, forty messages ago: sent again by its "!",
-// it stays at the foot of the list where it was tapped, also once stored, and
-// goes out stamped with the time it went.
-TEST_F(ConversationScreenTest, AMessageResentLongAfterItFailedStaysWhereItWasTapped)
+// The conversation is in time order, whatever state its messages are in: a
+// message that failed at 03:49 sits above one sent at 04:18, a message received
+// at 04:20 below both, and one still on its way at 04:25 below that, each
+// showing its state; sent again, the failed one goes to the foot as a message
+// of then. (The outbox's rows used to follow the whole history: the 04:18
+// message sat above the 03:49 failure, and newer received messages landed
+// above the failed block, out of view.)
+TEST_F(ConversationScreenTest, SendingAndFailedMessagesSitInTheirPlaceByTheirTime)
+{
+    const double at0349 = 1700000000, at0418 = at0349 + 29 * 60, at0420 = at0349 + 31 * 60,
+                 at0425 = at0349 + 36 * 60, at0430 = at0349 + 41 * 60;
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(convRecord("receive", "2001", "", "早上好", "txt", at0349 - 540), kConvLogin);
+    connect();
+    auto screen = open(1, "2001");
+    server.setAnswersSends(false);
+
+    platform::WallClock::set(at0349);
+    screen->chatmessageInputViewSend(*screen->inputView(), "三点四十九分的");
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    server.push({{"type", "send-failed"}, {"desc", "今天发送的消息已达上限"},
+        {"msg_id", platform::jsonText(server.frames("send")[0], "msg_id")}});
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 2 && screen->messages()[1].sendState == ChatKitMessage::SendFailed;
+    }));
+
+    platform::WallClock::set(at0418);
+    server.setAnswersSends(true);
+    screen->chatmessageInputViewSend(*screen->inputView(), "四点十八分的");
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 2; }));
+
+    platform::WallClock::set(at0420);
+    server.push({{"type", "message"}, {"from", {{"id", 2001}, {"name", "王老师"}}}, {"content", "四点二十分收到的"},
+        {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}});
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 3; }));
+
+    platform::WallClock::set(at0425);
+    server.setAnswersSends(false);
+    screen->chatmessageInputViewSend(*screen->inputView(), "四点二十五分的");
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 3; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 5; }));
+    ui_.runPending();
+    ui_.layout();
+
+    // What the person sees, top to bottom: each bubble in its place, each with its state.
+    const std::vector<std::string> order{"早上好", "三点四十九分的", "四点十八分的", "四点二十分收到的", "四点二十五分的"};
+    EXPECT_EQ(rows(*screen), order);
+    std::vector<int> states;
+    for (const auto& m : screen->messages())
+        states.push_back(m.sendState);
+    EXPECT_EQ(states,
+        (std::vector<int>{ChatKitMessage::Delivered, ChatKitMessage::SendFailed,
+            ChatKitMessage::Delivered, ChatKitMessage::Delivered, ChatKitMessage::OnItsWay}));
+    double above = -1;
+    for (const auto& text : order) {
+        SCOPED_TRACE(text);
+        const auto bubble = ui_.find(text);
+        ASSERT_NE(bubble, nullptr) << "on screen";
+        const double top = ui_.visibleRect(*bubble).y();
+        EXPECT_GT(top, above) << "below the one before";
+        above = top;
+    }
+    const auto reason = ui_.find(std::string(MessageDisplayViewController::kRefusedPrefix) + "今天发送的消息已达上限");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_LT(ui_.visibleRect(*reason).y(), ui_.visibleRect(*ui_.find("四点十八分的")).y())
+        << "the failure's reason under its own bubble, above the next message";
+    EXPECT_EQ(ui_.findAll("!").size(), 1u);
+    saveScreenshot("chat-conversation-in-time-order.png");
+
+    // Sent again at 04:30, the failed one is a message of then: at the foot, once stored.
+    platform::WallClock::set(at0430);
+    server.setAnswersSends(true);
+    ASSERT_TRUE(ui_.tap("!"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 4; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return rows(*screen).back() == "三点四十九分的"; }));
+    EXPECT_EQ(rows(*screen),
+        (std::vector<std::string>{"早上好", "四点十八分的", "四点二十分收到的", "四点二十五分的", "三点四十九分的"}));
+    EXPECT_EQ(screen->messages().back().sendState, ChatKitMessage::Delivered);
+    EXPECT_EQ(screen->messages()[3].sendState, ChatKitMessage::OnItsWay) << "not answered for yet";
+}
+
+// A picture that failed yesterday, forty messages ago, sits in its place above
+// them: the conversation opens on its newest page without it, and the page
+// before brings it. Sent again by its "!", it is a message of now: it goes to
+// the foot of the list, stays there once stored, and goes out stamped with the
+// time it went.
+TEST_F(ConversationScreenTest, AMessageFailedLongAgoSitsInItsPlaceAndSentAgainGoesToTheFoot)
 {
     const double yesterday = 1700000000;
     const double today = yesterday + 86400;
@@ -497,21 +594,37 @@ TEST_F(ConversationScreenTest, AMessageResentLongAfterItFailedStaysWhereItWasTap
             kConvLogin);
     platform::WallClock::set(today);
     screen = open(1, "2001");
-    ASSERT_EQ(screen->messages().size(), size_t(ChatDetailDB::kPageSize) + 1);
-    EXPECT_EQ(rows(*screen).back(), "[图片]");
+    ASSERT_EQ(screen->messages().size(), size_t(ChatDetailDB::kPageSize));
+    EXPECT_EQ(rows(*screen).front(), "第10条");
+    EXPECT_EQ(rows(*screen).back(), "第39条");
+    auto& table = *screen->messageTableView();
+    UiMotion motion(ui_);
+    // Pulled at the top, as a person scrolls up to it.
+    for (int drags = 0; drags < 20 && !screen->loadingMoreMessage(); ++drags)
+        motion.drag(table, 0, 300);
+    ASSERT_TRUE(screen->loadingMoreMessage());
+    ui_.finishAnimations();
+    ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.1);
+    ASSERT_EQ(screen->messages().size(), 41u);
+    EXPECT_EQ(rows(*screen).front(), "[图片]") << "the failed picture in its place, before the forty";
+    EXPECT_EQ(screen->messages().front().sendState, ChatKitMessage::SendFailed);
+    EXPECT_EQ(rows(*screen)[1], "第0条");
 
     server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/p.jpg"}}));
+    table.setContentOffset({0, -table.contentInset().top});
+    ui_.runPending();
     ui_.layout();
     ASSERT_TRUE(ui_.tap("!"));
-    EXPECT_EQ(rows(*screen).back(), "[图片]") << "the picture left its place while it went";
+    EXPECT_EQ(rows(*screen).back(), "[图片]") << "sent again, it is a message of now";
+    EXPECT_EQ(rows(*screen).front(), "第0条");
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     ASSERT_TRUE(MainLoopWait::until(
         [&] { return screen->messages().back().sendState == ChatKitMessage::Delivered; }));
     ui_.runPending();
     ui_.layout();
-    ASSERT_EQ(screen->messages().size(), size_t(ChatDetailDB::kPageSize) + 1);
+    ASSERT_EQ(screen->messages().size(), 41u);
     EXPECT_EQ(rows(*screen).back(), "[图片]");
-    EXPECT_EQ(rows(*screen).front(), "第10条");
+    EXPECT_EQ(rows(*screen).front(), "第0条");
     EXPECT_TRUE(ui_.showing("第39条"));
     const auto stored = convStored("2001");
     ASSERT_EQ(stored.size(), 41u);
@@ -543,6 +656,7 @@ TEST_F(ConversationScreenTest, APictureWhoseUploadEndsAfterTheScreenIsGoneIsStil
     gate.release();
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/late.jpg");
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 1; }));
     const auto stored = convStored("2001");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].content_type, "picture");
@@ -577,7 +691,7 @@ TEST_F(ConversationScreenTest, ATextWaitingAcrossARefusedLoginIsStillOnItsWayAnd
     saveScreenshot("chat-conversation-waiting.png");
     connect();
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
-    EXPECT_EQ(convStored("2001").size(), 1u);
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 1; }));
     ASSERT_TRUE(MainLoopWait::until([&] {
         return again->messages().size() == 1 && again->messages()[0].sendState == ChatKitMessage::Delivered;
     }));
@@ -609,9 +723,12 @@ TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
     const std::string content = server.http().url("/files/voice/1.spx");
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "0.5," + content);
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content_type"), "audio");
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 1; }));
     EXPECT_FALSE(std::filesystem::exists(file));
     // The list shows the stored row, whose sender is the contact id.
-    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 1; }));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1 && screen->messages()[0].sendState == ChatKitMessage::Delivered;
+    }));
     EXPECT_EQ(screen->messages()[0].voicePath, "0.5," + content);
     EXPECT_EQ(screen->messages()[0].sender, "2001");
     RecorderManager::sharedManager().setDelegate({});

@@ -90,6 +90,9 @@ FakeChatServer::FakeChatServer()
             state->answerAction.clear();
             return state->answer.dump();
         }
+        if (platform::jsonText(frame, "action") == "send" && state->answersSends
+            && !platform::jsonText(frame, "msg_id").empty())
+            return Json{{"type", "send-success"}, {"msg_id", platform::jsonText(frame, "msg_id")}}.dump();
         if (platform::jsonText(frame, "action") != "login" || !state->answersLogin)
             return std::nullopt;
         if (!state->token.empty() && platform::jsonText(frame, "token") == state->token
@@ -166,6 +169,12 @@ void FakeChatServer::setAnswersLogin(bool answer)
 {
     std::lock_guard lock(state_->mutex);
     state_->answersLogin = answer;
+}
+
+void FakeChatServer::setAnswersSends(bool answer)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->answersSends = answer;
 }
 
 std::vector<RecordedRequest> FakeChatServer::requests(const std::string& path) const

@@ -5,7 +5,8 @@
 // points "kIMBaseURL" and "kIMWebSocketURL" at itself for its lifetime, checks
 // the fields every call must carry (a wrong one gets status 400), and reads every
 // received frame as JSON, answering a login frame with the issued token by
-// "auth-success" and one with any other token by "auth-failed".
+// "auth-success" and one with any other token by "auth-failed", and a message
+// that names itself ("msg_id") by "send-success", as a service that stored it.
 #include "platform/foundation/Json.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackWebSocketServer.h"
@@ -34,6 +35,9 @@ public:
     void setUploadReply(LoopbackReply reply);
     // Whether a login frame is answered at all (default yes).
     void setAnswersLogin(bool answer);
+    // Whether a message is answered "send-success" (default yes); a service
+    // that stored nothing, or dies first, answers nothing.
+    void setAnswersSends(bool answer);
     // A service that stalls: from the next frame on nothing more is read, on any
     // connection, until releaseFrames().
     void holdFrames();
@@ -67,6 +71,7 @@ private:
         platform::Json groups = platform::Json::array();
         std::unique_ptr<LoopbackReply> uploadReply;
         bool answersLogin = true;
+        bool answersSends = true;
         bool holding = false;
         std::string answerAction;
         platform::Json answer;

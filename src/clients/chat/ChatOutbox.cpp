@@ -86,11 +86,12 @@ std::optional<long long> ChatOutbox::keep(ChatOutboxDB::Entry entry)
     entry.state = ChatOutboxDB::Sending;
     store_.createDataBase();
     const auto uid = store_.add(entry);
-    if (!uid)
+    // Read back with the id the store drew for it.
+    const auto kept = uid ? store_.find(*uid) : std::nullopt;
+    if (!kept)
         return std::nullopt;
-    entry.uid = *uid;
     changed();
-    process(entry);
+    process(*kept);
     return uid;
 }
 
@@ -177,6 +178,8 @@ void ChatOutbox::flush()
         else
             ready.push_back(entry);
     }
+    // Also what was written on an earlier connection and not answered for: the
+    // service stores a copy it has once, and answers for it again.
     if (!ready.empty() && client_.isLoggedIn())
         deliver(ready);
 }
@@ -234,22 +237,16 @@ void ChatOutbox::deliver(const std::vector<ChatOutboxDB::Entry>& entries)
         return;
     // One user's entries at a time (flush and process hand over no others).
     const std::string owner = entries.front().user_name;
-    std::vector<ChatDetailInfo> infos;
-    std::vector<long long> uids;
+    std::vector<IMClient::Outgoing> messages;
     for (const auto& entry : entries) {
         if (entry.user_name != owner)
             return;
-        infos.push_back(entry.info);
-        uids.push_back(entry.uid);
+        messages.push_back({entry.key, entry.info});
     }
-    if (!client_.sendMsgs(infos, owner))
-        return;
-    store_.remove(uids);
-    for (const auto& entry : entries) {
-        if (!entry.file.empty())
-            platform::FileSystem::remove(entry.file);
-        platform::NotificationCenter::defaultCenter().post(IMClient::kReloadMsgList, entry.info);
-    }
+    // Written is not stored: the rows stay, shown on their way, until the
+    // service answers for each (IMClient moves it to the message store then);
+    // a connection that ends first leaves them for the next login to send again.
+    client_.sendMsgs(messages, owner);
 }
 
 void ChatOutbox::changed()

@@ -1,17 +1,19 @@
 #pragma once
 // The process-wide outbox of chat messages: what a person sends goes in here and
-// stays (on disk, in the outbox store) until the chat session has taken it. A
-// picture or voice message is uploaded first; a message goes out only while the
-// session is logged in, and is stored in the message store then. What waits is
-// sent when the session logs in (also after a restart of the program), all of it
-// in one write to each store; an upload that fails marks its message failed until
-// it is retried. A refused chat sign-in ("kReLogin") leaves what waits waiting:
+// stays (on disk, in the outbox store) until the chat service has said it stored
+// it ("send-success"; IMClient then moves it to the message store). A picture or
+// voice message is uploaded first; a message goes out only while the session is
+// logged in. What waits, also what went out on a connection that ended before
+// the service answered, is sent (again) when the session logs in (also after a
+// restart of the program), all of it in one write; the service stores a copy
+// sent again once, by the phone's id for it. An upload that fails, or a refusal
+// of the service, marks its message failed until it is retried. A refused chat sign-in ("kReLogin") leaves what waits waiting:
 // its alert tells the person that it goes out after the login, which the session
 // keeps trying. An entry goes out, and is stored, only in a session of the login
 // name that queued it (an upload that answers after another user signed in
 // keeps its address for its own user's next login). None of this depends
 // on a screen: conversation screens read the outbox for their chat and reload on
-// `kOutboxChanged` and "IMReloadMsgList" (posted with each message that went out).
+// `kOutboxChanged` and "IMReloadMsgList" (posted with each message the service stored).
 #include "clients/chat/ChatOutboxDB.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/ObserverToken.h"

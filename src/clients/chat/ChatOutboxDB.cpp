@@ -12,11 +12,11 @@ const char* const kOutboxCreate
     = "CREATE TABLE IMChatOutbox (uid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, user_name TEXT, "
       "contact_id TEXT, contact_name TEXT, group_id TEXT, session_name TEXT, timestamp TEXT, content TEXT, "
       "msg_type TEXT, content_type TEXT, usertype TEXT, type TEXT, file TEXT, voice_time REAL, "
-      "state INTEGER, reason TEXT)";
+      "state INTEGER, reason TEXT, msg_key TEXT)";
 
 const char* const kOutboxColumns = "uid, user_name, contact_id, contact_name, group_id, session_name, "
                                    "timestamp, content, msg_type, content_type, usertype, type, file, "
-                                   "voice_time, state, reason";
+                                   "voice_time, state, reason, msg_key";
 
 std::string outboxText(const SqliteValue& value)
 {
@@ -28,7 +28,7 @@ std::string outboxText(const SqliteValue& value)
 ChatOutboxDB::Entry outboxEntry(const SqliteDatabase::Row& row)
 {
     ChatOutboxDB::Entry entry;
-    if (row.size() < 16)
+    if (row.size() < 17)
         return entry;
     if (const auto* uid = std::get_if<long long>(&row[0]))
         entry.uid = *uid;
@@ -47,6 +47,7 @@ ChatOutboxDB::Entry outboxEntry(const SqliteDatabase::Row& row)
     if (const auto* state = std::get_if<long long>(&row[14]))
         entry.state = *state == ChatOutboxDB::Failed ? ChatOutboxDB::Failed : ChatOutboxDB::Sending;
     entry.reason = outboxText(row[15]);
+    entry.key = outboxText(row[16]);
     return entry;
 }
 
@@ -72,11 +73,18 @@ void ChatOutboxDB::createDataBase()
                 platform::Log::line("the outbox table cannot be made: " + db.lastErrorMessage());
             return;
         }
-        // A table of an earlier version gets the column of the service's refusal.
-        bool hasReason = false;
-        for (const auto& column : db.executeQuery("PRAGMA table_info(IMChatOutbox)"))
+        // A table of an earlier version gets the columns of the service's refusal
+        // and of the message's id, and its rows ids of their own.
+        bool hasReason = false, hasKey = false;
+        for (const auto& column : db.executeQuery("PRAGMA table_info(IMChatOutbox)")) {
             hasReason = hasReason || (column.size() > 1 && outboxText(column[1]) == "reason");
+            hasKey = hasKey || (column.size() > 1 && outboxText(column[1]) == "msg_key");
+        }
         if (!hasReason && !db.executeUpdate("ALTER TABLE IMChatOutbox ADD COLUMN reason TEXT"))
+            platform::Log::line("the outbox table cannot be changed: " + db.lastErrorMessage());
+        if (!hasKey
+            && !(db.executeUpdate("ALTER TABLE IMChatOutbox ADD COLUMN msg_key TEXT")
+                && db.executeUpdate("UPDATE IMChatOutbox SET msg_key = lower(hex(randomblob(16)))")))
             platform::Log::line("the outbox table cannot be changed: " + db.lastErrorMessage());
     });
 }
@@ -89,10 +97,11 @@ std::optional<long long> ChatOutboxDB::add(const Entry& entry)
         if (db.executeUpdate(
                 "INSERT INTO IMChatOutbox (user_name, contact_id, contact_name, group_id, "
                 "session_name, timestamp, content, msg_type, content_type, usertype, type, file, "
-                "voice_time, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "voice_time, state, reason, msg_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "COALESCE(NULLIF(?, ''), lower(hex(randomblob(16)))))",
                 {entry.user_name, info.contact_id, info.contact_name, info.group_id, info.session_name,
                     info.timestamp, info.content, info.msg_type, info.content_type, info.usertype, info.type,
-                    entry.file, entry.voiceTime, static_cast<long long>(entry.state), entry.reason}))
+                    entry.file, entry.voiceTime, static_cast<long long>(entry.state), entry.reason, entry.key}))
             uid = db.lastInsertRowId();
         else
             platform::Log::line("outbox insert failed. " + db.lastErrorMessage());
@@ -103,6 +112,16 @@ std::optional<long long> ChatOutboxDB::add(const Entry& entry)
 std::optional<ChatOutboxDB::Entry> ChatOutboxDB::find(long long uid)
 {
     auto list = outboxQuery("uid = ?", {uid});
+    if (list.empty())
+        return std::nullopt;
+    return list.front();
+}
+
+std::optional<ChatOutboxDB::Entry> ChatOutboxDB::findKey(const std::string& user_name, const std::string& key)
+{
+    if (key.empty())
+        return std::nullopt;
+    auto list = outboxQuery("user_name = ? AND msg_key = ?", {user_name, key});
     if (list.empty())
         return std::nullopt;
     return list.front();

@@ -763,6 +763,8 @@ void IMClient::received(unsigned long generation, const std::string& text)
         receivedContacts(frame, loginName);
     } else if (type == "message") {
         receivedMessage(frame, loginName);
+    } else if (type == "send-success") {
+        storedMessage(frame, loginName);
     } else if (type == "send-failed") {
         refusedMessage(frame, loginName);
     } else if (type == "1001" || type == "1002" || type == "1003") {
@@ -915,7 +917,7 @@ void IMClient::receivedNotice(const Json& frame, const std::string& type)
     platform::SystemSound::vibrate();
 }
 
-Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& loginName)
+Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& loginName, const std::string& key)
 {
     const bool group = !info.group_id.empty();
     Json frame{{"action", "send"}, {"content", info.content}, {"usertype", info.usertype},
@@ -923,8 +925,8 @@ Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& login
         {"to",
             {{"type", group ? "group" : "person"}, {"id", group ? info.group_id : info.contact_id},
                 {"name", ""}}}};
-    if (info.uid > 0)
-        frame["msg_id"] = std::to_string(info.uid);
+    if (!key.empty())
+        frame["msg_id"] = key;
     return frame;
 }
 
@@ -936,57 +938,71 @@ long long IMClient::messageNumber(const Json& frame)
     return digits ? std::stoll(tag) : 0;
 }
 
+void IMClient::storedMessage(const Json& frame, const std::string& loginName)
+{
+    const std::string key = jsonText(frame, "msg_id");
+    ChatDetailDB messages;
+    messages.createDataBase();
+    ChatOutboxDB outbox;
+    outbox.createDataBase();
+    // Moved in one transaction: a kill leaves it either waiting (and sent again
+    // at the next login, which the service answers without storing it twice) or
+    // stored, never both or neither.
+    std::optional<ChatOutboxDB::Entry> entry;
+    bool moved = false;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        moved = db.inTransaction([&] {
+            entry = outbox.findKey(loginName, key);
+            if (!entry)
+                return false;
+            entry->info.action = ChatDetailInfo::kSend;
+            if (!messages.saveChatDetail(entry->info, loginName))
+                return false;
+            entry->info.uid = db.lastInsertRowId();
+            return db.executeUpdate("DELETE FROM IMChatOutbox WHERE uid = ?", {entry->uid});
+        });
+    });
+    if (!entry) {
+        // An answer to a copy sent again after the first answer came.
+        dropFrame("an answer for no waiting message");
+        return;
+    }
+    if (!moved) {
+        // It stays on its way: the next login sends it again, and the service
+        // answers for the copy it has.
+        dropFrame("the store could not keep the message");
+        return;
+    }
+    if (!entry->file.empty())
+        platform::FileSystem::remove(entry->file);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(ChatOutbox::kOutboxChanged);
+    center.post(kReloadMsgList, entry->info);
+}
+
 void IMClient::refusedMessage(const Json& frame, const std::string& loginName)
 {
     std::string reason = jsonText(frame, "desc");
     if (reason.empty())
         reason = kSendFailedText;
-    // Only a uid this session gave out names a message; anything else names none.
-    const long long uid = messageNumber(frame);
-    ChatDetailDB messages;
-    messages.createDataBase();
+    // Only an id this user's outbox gave out names a message; anything else names none.
     ChatOutboxDB outbox;
     outbox.createDataBase();
-    std::optional<long long> failed;
-    if (uid > 0)
-        DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
-            db.inTransaction([&] {
-                const auto sent = messages.findSent(uid, loginName);
-                if (!sent)
-                    return false;
-                ChatOutboxDB::Entry entry;
-                entry.user_name = loginName;
-                entry.info = *sent;
-                entry.info.uid = 0;
-                // A voice message's length leads its content ("<seconds>,<address>").
-                if (entry.info.content_type == "audio")
-                    entry.voiceTime = std::strtod(entry.info.content.c_str(), nullptr);
-                entry.state = ChatOutboxDB::Failed;
-                entry.reason = reason;
-                failed = outbox.add(entry);
-                return failed && messages.removeRow(uid);
-            });
-        });
-    if (!failed) {
+    const auto entry = outbox.findKey(loginName, jsonText(frame, "msg_id"));
+    if (!entry || entry->state != ChatOutboxDB::Sending) {
         // Which message it was is not known (a service that names none, or one
-        // gone from the store): the refusal is still not kept from the person.
-        Log::line("chat frame: a refusal that names no message of this user");
+        // no longer on its way): the refusal is still not kept from the person.
+        Log::line("chat frame: a refusal that names no message of this user on its way");
         platform::AlertView::show(kSendFailedText, reason, "确定");
         return;
     }
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.post(kMessageRefused, uid);
-    center.post(ChatOutbox::kOutboxChanged);
+    outbox.setState(entry->uid, ChatOutboxDB::Failed, reason);
+    platform::NotificationCenter::defaultCenter().post(ChatOutbox::kOutboxChanged);
 }
 
-bool IMClient::sendMsg(const ChatDetailInfo& info)
+bool IMClient::sendMsgs(const std::vector<Outgoing>& messages, const std::string& owner)
 {
-    return sendMsgs({info}, imLoginName());
-}
-
-bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::string& owner)
-{
-    // Before the login the chat server drops the frame, while the store would call it sent.
+    // Before the login the chat server drops the frame.
     if (!loggedIn_)
         return false;
     const std::string loginName = imLoginName();
@@ -994,16 +1010,8 @@ bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::str
     // and a message one user queued is not the next user's to send.
     if (loginName != connectionLogin_ || owner != loginName)
         return false;
-    ChatDetailDB store;
-    store.createDataBase();
-    std::vector<long long> uids;
-    if (!store.saveChatDetails(infos, loginName, &uids))
-        return false;
-    for (size_t i = 0; i < infos.size(); ++i) {
-        ChatDetailInfo stored = infos[i];
-        stored.uid = i < uids.size() ? uids[i] : 0;
-        sendMessage(frameText(messageFrame(stored, loginName), 2));
-    }
+    for (const auto& message : messages)
+        sendMessage(frameText(messageFrame(message.info, loginName, message.key), 2));
     return true;
 }
 

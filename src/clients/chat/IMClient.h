@@ -56,10 +56,6 @@ public:
     static constexpr const char* kChattingInUI = "kChattingInUI";
     // Posted with the client (`IMClient*`) when its session has logged in.
     static constexpr const char* kLoggedIn = "IMLoggedIn";
-    // Posted with the message store's uid (`long long`) of a sent message the
-    // chat service refused: it left the store for the outbox, failed with the
-    // service's reason, and a conversation that shows it takes its row away.
-    static constexpr const char* kMessageRefused = "IMMessageRefused";
     // The credential-store key of the device's place at the chat service: the
     // hex SHA-1 digests of the device's last chat token and of the user it was
     // for, named in "device" at each sign-in of that user, so that a restart of
@@ -177,19 +173,25 @@ public:
     // Opens a new connection (the renewal step); without a token it signs in
     // again when it knows the session's user, and opens nothing.
     void LoginIMServer();
-    // While logged in: stores the record as sent, then sends the chat message
-    // frame, and returns true. Otherwise nothing is stored or sent.
-    bool sendMsg(const ChatDetailInfo& info);
-    // sendMsg for several messages of the login name `owner`, in their order:
-    // stored in one transaction, then sent; all or nothing. Nothing goes out
-    // unless the session is logged in as `owner`, so what one user queued never
-    // goes out from, or is stored under, another user's account.
-    bool sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::string& owner);
+    // A message on its way: the outbox's record of it and the phone's own id
+    // for it (ChatOutboxDB::Entry::key).
+    struct Outgoing {
+        std::string key;
+        ChatDetailInfo info;
+    };
+    // Writes the chat message frames of the login name `owner`'s messages, in
+    // their order, while the session is logged in as `owner` (so what one user
+    // queued never goes out from another user's account), and returns true;
+    // otherwise nothing is sent. Nothing is stored: a message is stored, and
+    // leaves the outbox, when the service answers "send-success" naming its id.
+    bool sendMsgs(const std::vector<Outgoing>& messages, const std::string& owner);
     // One text frame on the current connection; nothing without one.
     void sendMessage(const std::string& text);
-    // The chat message frame of a record; a stored one (its uid) names itself
-    // in "msg_id", which the service's "send-failed" answer gives back.
-    static platform::Json messageFrame(const ChatDetailInfo& info, const std::string& loginName);
+    // The chat message frame of a record, naming it in "msg_id" by the phone's
+    // own id `key`, which the service's answer ("send-success" once it stored
+    // the message, or "send-failed") gives back.
+    static platform::Json messageFrame(
+        const ChatDetailInfo& info, const std::string& loginName, const std::string& key);
     // The most of a text a banner's one line is given, in UTF-16 units.
     static constexpr std::size_t kMaxDetailLength = 200;
     // "[语音]", "[图片]" or the content itself, cut to kMaxDetailLength with "…".
@@ -221,10 +223,13 @@ private:
     // What names the device kept for `user` in the credential store (the digest
     // of its last chat token; "" when none is kept for that user).
     static std::string keptDevicePlace(const std::string& user);
-    // The service refused a message ("send-failed"): the stored one it names
-    // goes back to the outbox as failed with the reason, or, when it names
-    // none of this user's, the person is told.
+    // The service refused a message ("send-failed"): the outbox's message it
+    // names becomes failed with the reason, or, when it names none of this
+    // user's, the person is told.
     void refusedMessage(const platform::Json& frame, const std::string& loginName);
+    // The service stored the outbox's message the frame names: it moves to the
+    // message store as sent.
+    void storedMessage(const platform::Json& frame, const std::string& loginName);
     void refused(const std::string& why);
     void retryLater();
     void opened(unsigned long generation);

@@ -64,17 +64,33 @@ Json chatFrameForDelivery(const ServiceContext& context, const std::string& text
 // The answer to a chat message the service did not take: why, and the
 // message's own id as its sender gave it ("msg_id"), so that the sender's
 // phone shows that message failed and the rest sent.
+// The sender's own tag of a message ("msg_id"), as it came, within a kind's
+// length; "" when it gave none.
+std::string senderTag(const Json& frame)
+{
+    if (const Json* id = platform::jsonFind(frame, "msg_id");
+        id && (id->is_string() || id->is_number_integer())) {
+        const std::string tag = id->is_string() ? id->get<std::string>() : id->dump();
+        if (tag.size() <= kMaxShortField)
+            return tag;
+    }
+    return {};
+}
+
 std::string sendFailed(const Json& frame, const std::string& why)
 {
     Json answer{{"type", "send-failed"}, {"desc", why}};
-    if (const Json* id = platform::jsonFind(frame, "msg_id");
-        id && (id->is_string() || id->is_number_integer())) {
-        // Echoed as it came, within a kind's length: it is the sender's own tag.
-        const std::string tag = id->is_string() ? id->get<std::string>() : id->dump();
-        if (tag.size() <= kMaxShortField)
-            answer["msg_id"] = tag;
-    }
+    if (const std::string tag = senderTag(frame); !tag.empty())
+        answer["msg_id"] = tag;
     return answer.dump();
+}
+
+// The answer to a message that is stored: only now may its phone show it sent.
+// A frame that names nothing is answered by nothing (no phone could tell which).
+void answerStored(WebSocketPeer& peer, const Json& frame)
+{
+    if (const std::string tag = senderTag(frame); !tag.empty())
+        peer.send(Json{{"type", "send-success"}, {"msg_id", tag}}.dump());
 }
 
 } // namespace
@@ -346,6 +362,11 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
         {"content_type", platform::jsonText(frame, "content_type")},
         {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName},
         {"to", sentTo}};
+    // A copy of a message stored already (its phone had not heard so, and sent
+    // it again): answered for, not stored, charged or delivered again.
+    const std::string key = senderTag(frame);
+    if (mailbox_.storedBefore(senderId, key))
+        return answerStored(*from, frame);
     const std::string stored = message.dump();
     // What the message takes on disk counts against the day: the whole frame
     // once, and a row for each recipient.
@@ -355,10 +376,15 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
         refusal = context_.quota.chargeBytes(userOwner(senderId), bytes);
     if (refusal)
         return from->send(sendFailed(frame, *refusal));
-    if (!mailbox_.store(stored, recipients, senderId, senderToken)) {
+    const auto outcome = mailbox_.store(stored, recipients, senderId, senderToken, key);
+    if (outcome != ChatMailbox::Stored::Stored) {
         context_.quota.refundBytes(userOwner(senderId), bytes);
+        // Two copies at once: the other one stored it.
+        if (outcome == ChatMailbox::Stored::StoredBefore)
+            return answerStored(*from, frame);
         return from->send(sendFailed(frame, "保存失败,请重试"));
     }
+    answerStored(*from, frame);
     for (long long recipient : recipients)
         deliverPending(recipient);
 }

@@ -27,7 +27,10 @@
 // A message a user sends goes to the user's other devices too, filed under
 // whom it was sent to (the frame's "to"); the sending device is not sent its
 // own (ChatMailbox). A message the hub does not take is answered "send-failed"
-// with why, naming the message by the "msg_id" its sender gave it.
+// with why, naming the message by the "msg_id" its sender gave it; one it has
+// stored (or had stored: a copy sent again under a phone's own id,
+// ChatMailbox::isPhoneKey, is stored once) is answered "send-success" naming it
+// so, and only then does the phone show it sent.
 //
 // A device reads on one socket, its newest: a login of the device's token
 // closes its earlier sockets (a phone whose network vanished without a reset

@@ -32,6 +32,10 @@ constexpr std::uint64_t kFrameRowBytes = 36;
 ChatMailbox::ChatMailbox(ServiceStore& store) : store_(store)
 {
     store_.execute("CREATE INDEX IF NOT EXISTS chat_messages_by_frame ON chat_messages(frame_id)");
+    store_.execute("CREATE TABLE IF NOT EXISTS chat_sent(id INTEGER PRIMARY KEY, sender_id INTEGER NOT NULL, "
+                   "msg_key TEXT NOT NULL)");
+    store_.execute("CREATE UNIQUE INDEX IF NOT EXISTS chat_sent_by_key ON chat_sent(sender_id, msg_key)");
+    store_.execute("CREATE INDEX IF NOT EXISTS chat_sent_by_sender ON chat_sent(sender_id, id)");
     // Devices of a folder from before devices had ids of their own get one.
     store_.execute("UPDATE chat_devices SET device = abs(random()) WHERE device IS NULL");
     // One row per device: of rows that name one device (a folder of an earlier
@@ -120,12 +124,49 @@ bool ChatMailbox::addDevice(const std::string& token, long long userId, const st
         {token, userId, platform::WallClock::now(), userId, userId});
 }
 
-bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& recipients,
-    long long senderId, const std::string& senderToken)
+bool ChatMailbox::isPhoneKey(const std::string& key)
+{
+    return key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool ChatMailbox::storedBefore(long long senderId, const std::string& key)
+{
+    return isPhoneKey(key)
+        && store_.queryOne("SELECT 1 FROM chat_sent WHERE sender_id = ? AND msg_key = ?", {senderId, key});
+}
+
+ChatMailbox::Stored ChatMailbox::store(const std::string& frame, const std::vector<long long>& recipients,
+    long long senderId, const std::string& senderToken, const std::string& key)
 {
     const double now = platform::WallClock::now();
+    bool before = false;
     // The frame once, a row per recipient: a group message costs its size once.
-    return store_.transaction([&] {
+    const bool stored = store_.transaction([&] {
+        if (isPhoneKey(key)) {
+            // The id with the message, in its transaction: a copy sent again
+            // finds it however the service ended meanwhile.
+            if (!store_.execute(
+                    "INSERT OR IGNORE INTO chat_sent(sender_id, msg_key) VALUES(?, ?)", {senderId, key}))
+                return false;
+            if (store_.changes() == 0) {
+                before = true;
+                return false;
+            }
+            // The sender's oldest ids beyond those kept go, through the sender's index.
+            if (!store_.execute("DELETE FROM chat_sent WHERE sender_id = ? AND id <= (SELECT id FROM chat_sent "
+                                "WHERE sender_id = ? ORDER BY id DESC LIMIT 1 OFFSET ?)",
+                    {senderId, senderId, kSentKeysKept}))
+                return false;
+        }
+        // The sending device's copy is marked its own by the device's id: a
+        // token whose device row went meanwhile (the device signed in again,
+        // its place moved to the new token) names no device, and its copy
+        // would go back to that device as one from the user's other phone.
+        // Not stored: the device sends it again on its new token.
+        if (!senderToken.empty()
+            && std::find(recipients.begin(), recipients.end(), senderId) != recipients.end()
+            && !store_.queryOne("SELECT 1 FROM chat_devices WHERE token = ? AND device IS NOT NULL", {senderToken}))
+            return false;
         if (!store_.execute("INSERT INTO chat_frames(frame) VALUES(?)", {frame}))
             return false;
         const long long frameId = store_.lastInsertRowId();
@@ -140,6 +181,7 @@ bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& 
         }
         return true;
     });
+    return stored ? Stored::Stored : before ? Stored::StoredBefore : Stored::Failed;
 }
 
 std::vector<ChatMailbox::Waiting> ChatMailbox::nextPage(const std::string& token, long long limit)

@@ -19,6 +19,12 @@
 // token takes the former's place. A message a user sends is stored for the
 // user too (its other devices get it), its row naming the sending device's
 // id: that device passes over it in order, as if it had read it.
+//
+// A message a phone names by an id of its own (`isPhoneKey`) is stored once for
+// its sender: the id is kept with the sender in the same transaction (table
+// chat_sent, each sender's newest kSentKeysKept), so a copy the phone sends
+// again, not having heard that the first was stored, is told stored and kept
+// no second time, also after the service restarted.
 #include "server/ServiceStore.h"
 
 #include <cstdint>
@@ -43,11 +49,26 @@ public:
     // The token of the device of `userId` that `name` names (its token, or the
     // hex SHA-1 digest of it), "" when none. A user has few devices at once.
     std::string deviceNamed(const std::string& name, long long userId);
+    // Each sender's newest ids of phones' messages kept: far more than a phone
+    // sends without hearing back (its outbox's unanswered messages).
+    static constexpr long long kSentKeysKept = 4096;
+    // Whether `key` is a phone's own id for a message (32 hex digits), unique
+    // to it: an earlier phone names a message by its store's row, which another
+    // phone of the user, or the same one later, may give again.
+    static bool isPhoneKey(const std::string& key);
+    // Whether the sender stored a message it named `key` (a phone's id) already.
+    bool storedBefore(long long senderId, const std::string& key);
+
+    enum class Stored { Stored, StoredBefore, Failed };
     // Stores `frame` for each of `recipients`: their devices will find it. When
     // the sender `senderId` is among them, its copy is marked as the sending
-    // device's (`senderToken`) own: that device has the message already.
-    bool store(const std::string& frame, const std::vector<long long>& recipients, long long senderId = 0,
-        const std::string& senderToken = {});
+    // device's (`senderToken`) own: that device has the message already. With a
+    // phone's id `key` (isPhoneKey), a message the sender stored under it already
+    // is not stored again (StoredBefore). Nothing is stored (Failed) when the
+    // sender is among the recipients and `senderToken` has no device row (its
+    // place moved to a newer token): its own copy could not be marked its own.
+    Stored store(const std::string& frame, const std::vector<long long>& recipients, long long senderId = 0,
+        const std::string& senderToken = {}, const std::string& key = {});
     // What storing a frame of `frameBytes` for `recipients` takes on disk: the
     // frame's row once (its share of a page, whole overflow pages beyond), and a
     // row with its index entries per recipient. What the day's quota counts.

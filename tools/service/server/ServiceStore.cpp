@@ -822,7 +822,8 @@ bool seedNewsContent(SqliteDatabase& db, const std::string& files, double now)
 bool ServiceStore::addWaitingChatText(
     long long to, long long from, const std::string& fromName, const std::string& text)
 {
-    return ChatMailbox(*this).store(waitingChatFrame(from, fromName, "txt", text), {to});
+    return ChatMailbox(*this).store(waitingChatFrame(from, fromName, "txt", text), {to})
+        == ChatMailbox::Stored::Stored;
 }
 
 bool ServiceStore::seed()
