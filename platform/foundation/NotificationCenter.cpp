@@ -60,6 +60,21 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return *center;
 }
 
+std::vector<NotificationCenter::ObserverEntry> NotificationCenter::observers() const
+{
+    std::lock_guard lock(impl_->mutex);
+    std::vector<ObserverEntry> entries;
+    entries.reserve(impl_->observers.size());
+    for (const auto& observer : impl_->observers)
+        entries.push_back({observer.id, observer.name});
+    return entries;
+}
+
+void NotificationCenter::removeObserver(unsigned long id)
+{
+    impl_->remove(id);
+}
+
 ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler, const void* sender)
 {
     std::lock_guard lock(impl_->mutex);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +35,16 @@ public:
     void post(
         const std::string& name, std::any object = {}, Json userInfo = nullptr, const void* sender = nullptr);
     void post(const Notification& notification);
+
+    // The observers now, in order of registration, each by its number and the
+    // name it observes ("" for every name), and one ended by its number as its
+    // token would end it: the tests judge, and put back, what a case left.
+    struct ObserverEntry {
+        unsigned long id;
+        std::string name;
+    };
+    std::vector<ObserverEntry> observers() const;
+    void removeObserver(unsigned long id);
 
     NotificationCenter();
     ~NotificationCenter();
