@@ -7,14 +7,18 @@
 // worker's reply, a timer, an HTTP transfer, a helper process's answer) runs
 // when it ends, and fails it when it fails; what the process holds after it (a
 // thread, a child process, any open descriptor, an SQLite connection, an armed
-// alarm) beyond what it held before the first case and what the platform keeps
-// for good is waited for, and fails it, named, when it is still there; what it
-// changed of the process's surroundings (the working directory, the
-// environment, the locale, the umask, a signal's disposition, the blocked
-// signals, the main loop's clock) fails it, named, and is put back; the same
-// is judged once more after the last case; a helper process that crashed,
-// whenever it did, fails; a failure raised after GoogleTest's result (a static
-// object's destructor, an exit handler) ends the program with a failing status.
+// interval timer) beyond what it held before the first case and what the
+// platform keeps for good is waited for, and fails it, named, when it is still
+// there (a timer is then disarmed, a lock released); what it changed of the
+// process's surroundings (the working directory, the environment, the locale,
+// the umask, a signal's disposition, the blocked and pending signals, the
+// standard descriptors, the main loop's clock, the wall clock, the time zone)
+// and of the project's test hooks, and what it left in the program's own
+// temporary folder or the default notification center, fails it, named, and
+// is put back; what it holds is judged once more after the last case; a
+// helper process that crashed, whenever it did, fails; a failure raised after
+// GoogleTest's result (a static object's destructor, an exit handler) ends the
+// program with a failing status.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -131,7 +135,7 @@ private:
             FAIL() << "no temporary home could be made in " << whereHomesAreMade()
                    << ": the case does not run (its home would be the user's own)";
     }
-    void OnTestProgramEnd(const testing::UnitTest&) override;
+    void OnTestProgramEnd(const testing::UnitTest&) override { removeHome(); }
     void removeHome()
     {
         if (home_.empty())
@@ -143,9 +147,6 @@ private:
 
     std::string home_;
 };
-
-// (FreshHomePerTest::OnTestProgramEnd is defined with the program's
-// temporary folder, below.)
 
 // A helper process (the page renderer) that crashed during a test fails it,
 // whatever the page it was asked about then showed.
@@ -804,14 +805,18 @@ public:
             return; // the given one stays: a case whose home cannot be made there fails
         path() = folder;
         ::setenv("TMPDIR", folder.c_str(), 1);
+        // Also when the program only lists its cases, or ends by exit().
+        std::atexit(remove);
     }
 
+    // Removes it, once (at exit, and before the program ends at once).
     static void remove()
     {
         if (path().empty())
             return;
         std::error_code ignored;
         std::filesystem::remove_all(path(), ignored);
+        path().clear();
     }
 
     // What is in it now, by name: the homes the platform makes (AppPaths::
@@ -861,8 +866,8 @@ std::vector<std::string> observersBeyond(const std::set<unsigned long>& before)
 {
     auto& center = platform::NotificationCenter::defaultCenter();
     std::vector<std::string> lines;
-    for (const auto& [id, name] : center.observers()) {
-        if (before.contains(id))
+    for (const auto& [id, name, keptForGood] : center.observers()) {
+        if (before.contains(id) || keptForGood)
             continue;
         lines.push_back("the case left an observer of " + (name.empty() ? "every notification" : "\"" + name + "\"")
             + " in the default notification center, and it is removed");
@@ -1087,15 +1092,10 @@ private:
         std::fprintf(stderr, "a failure after GoogleTest's result, at %s:%d: %s\n",
             result.file_name() ? result.file_name() : "?", result.line_number(), result.message());
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(1);
     }
 };
-
-void FreshHomePerTest::OnTestProgramEnd(const testing::UnitTest&)
-{
-    removeHome();
-    ProgramTemporaryFolder::remove();
-}
 
 // Whether a failure was raised after GoogleTest's end, outside every case.
 bool failedAfterTheCases()
@@ -1133,6 +1133,7 @@ int main(int argc, char** argv)
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
         // comes from GoogleTest's own result file whatever follows it: scripts/run-test.)
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(status);
     }
     // The leak check runs here, after the last test, and not at exit: there it
@@ -1151,10 +1152,12 @@ int main(int argc, char** argv)
     if (const int crashes = platform::HelperCrashes::count()) {
         std::fprintf(stderr, "%d helper process(es) crashed after GoogleTest's result (see the log)\n", crashes);
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(1);
     }
     if (failedAfterTheCases()) {
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(1);
     }
     if (__lsan_do_leak_check != nullptr)

@@ -21,6 +21,8 @@ PlayerManager& PlayerManager::sharedManager()
                 if (auto self = weak.lock())
                     self->sensorStateChange(n);
             });
+        // As long as the manager: the whole process.
+        platform::NotificationCenter::defaultCenter().keepForGood(made->sensorToken_);
         return made;
     }());
     return *manager;
