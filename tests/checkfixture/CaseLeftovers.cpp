@@ -302,6 +302,28 @@ TEST(NothingLeft, PutsBackWhatItChanged)
     ::waitpid(child, nullptr, 0);
     ::alarm(3600);
     ::alarm(0);
+    itimerval hour{}, off{};
+    hour.it_value.tv_sec = 3600;
+    ::setitimer(ITIMER_PROF, &hour, nullptr);
+    ::setitimer(ITIMER_PROF, &off, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    const int locked = ::open((platform::AppPaths::home() + "/locked").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    ::close(locked);
+    std::ofstream(leftFile()) << "made and removed";
+    std::filesystem::remove(leftFile());
+    platform::WallClock::set(1e9);
+    platform::WallClock::clear();
+    platform::DateFormat::setTimeZone("Asia/Tokyo");
+    platform::DateFormat::setTimeZone("");
+    platform::Image::setDecodeBackstopForTests(0.5);
+    platform::Image::setDecodeBackstopForTests(-1);
+    // An observation that lasts the process (a singleton's) is no case's leftover.
+    static auto* const kept = new platform::ObserverToken(
+        platform::NotificationCenter::defaultCenter().addObserver("hs-fixture-kept", [](const auto&) { }));
+    platform::NotificationCenter::defaultCenter().keepForGood(*kept);
     // Due soon after the case: run by its settling, passing.
     platform::RunLoop::main().postAfter(0.2, [] { SUCCEED(); });
 }
