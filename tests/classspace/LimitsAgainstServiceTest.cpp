@@ -10,6 +10,7 @@
 #include "clients/community/CommunityClient.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/TextField.h"
