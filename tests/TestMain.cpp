@@ -799,12 +799,19 @@ class ProgramTemporaryFolder {
 public:
     static void make()
     {
+        // A test program started by one (a death test's own process) works in
+        // its parent's folder, which judges and removes what it leaves: it may
+        // end at once, before anything of its own could remove a folder.
+        const char* given = std::getenv("TMPDIR");
+        if (const char* parents = std::getenv(kFolderVariable); parents && given && std::string(parents) == given)
+            return;
         const std::string pattern = FreshHomePerTest::whereHomesAreMade() + "/hs-test-XXXXXX";
         std::string folder = pattern;
         if (!::mkdtemp(folder.data()))
             return; // the given one stays: a case whose home cannot be made there fails
         path() = folder;
         ::setenv("TMPDIR", folder.c_str(), 1);
+        ::setenv(kFolderVariable, folder.c_str(), 1);
         // Also when the program only lists its cases, or ends by exit().
         std::atexit(remove);
     }
@@ -852,6 +859,8 @@ public:
     }
 
 private:
+    static constexpr const char* kFolderVariable = "HS_TEST_TEMPORARY_FOLDER";
+
     static std::string& path()
     {
         static std::string folder;

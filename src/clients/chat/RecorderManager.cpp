@@ -174,6 +174,7 @@ void RecorderManager::startRecording()
         encapsulator_->resetWithFileName(filename_);
     } else {
         encapsulator_ = Encapsulator::initWithFileName(filename_);
+        encapsulator_->keepForGood();
         encapsulator_->setDelegete(weak_from_this());
     }
     platform::Log::line(
