@@ -7,23 +7,30 @@
 // worker's reply, a timer, an HTTP transfer, a helper process's answer) runs
 // when it ends, and fails it when it fails; what the process holds after it (a
 // thread, a child process, any open descriptor, an SQLite connection, an armed
-// alarm) beyond what it held before the first case and what the platform keeps
-// for good is waited for, and fails it, named, when it is still there; what it
-// changed of the process's surroundings (the working directory, the
-// environment, the locale, the umask, a signal's disposition, the blocked
-// signals, the main loop's clock) fails it, named, and is put back; the same
-// is judged once more after the last case; a helper process that crashed,
-// whenever it did, fails; a failure raised after GoogleTest's result (a static
-// object's destructor, an exit handler) ends the program with a failing status.
+// interval timer) beyond what it held before the first case and what the
+// platform keeps for good is waited for, and fails it, named, when it is still
+// there (a timer is then disarmed, a lock released); what it changed of the
+// process's surroundings (the working directory, the environment, the locale,
+// the umask, a signal's disposition, the blocked and pending signals, the
+// standard descriptors, the main loop's clock, the wall clock, the time zone)
+// and of the project's test hooks, and what it left in the program's own
+// temporary folder or the default notification center, fails it, named, and
+// is put back; what it holds is judged once more after the last case; a
+// helper process that crashed, whenever it did, fails; a failure raised after
+// GoogleTest's result (a static object's destructor, an exit handler) ends the
+// program with a failing status.
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/LongLived.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OpenHandles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
+#include "platform/foundation/WallClock.h"
 #include "platform/foundation/WorkInFlight.h"
 #include "support/CaseTidying.h"
 
@@ -31,6 +38,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -176,11 +184,16 @@ public:
             if (std::string identity = platform::LongLived::descriptorIdentity(fd, target); !identity.empty())
                 held.descriptors_[fd] = {std::move(identity), std::move(target)};
         held.handles_ = platform::OpenHandles::open();
-        // An alarm(2) is the real-time interval timer: read as it is, not
-        // cancelled and armed again (which would round it up each look).
-        itimerval alarm{};
-        if (::getitimer(ITIMER_REAL, &alarm) == 0)
-            held.alarmSeconds_ = static_cast<double>(alarm.it_value.tv_sec) + alarm.it_value.tv_usec / 1e6;
+        // An alarm(2) is the real-time interval timer; the profiling and the
+        // virtual ones end the program the same way when they fall due. Read
+        // as they are, not cancelled and armed again (which would round them
+        // up each look).
+        for (const auto& timer : kIntervalTimers) {
+            itimerval value{};
+            if (::getitimer(timer.which, &value) == 0)
+                held.timerSeconds_[timer.which]
+                    = static_cast<double>(value.it_value.tv_sec) + value.it_value.tv_usec / 1e6;
+        }
         return held;
     }
 
@@ -193,7 +206,34 @@ public:
         for (const auto& [fd, descriptor] : other.descriptors_)
             descriptors_[fd] = descriptor;
         handles_ = other.handles_;
-        alarmSeconds_ = std::max(alarmSeconds_, other.alarmSeconds_);
+    }
+
+    // Lets go of what a case was failed for and can be let go of without its
+    // owner: an interval timer it armed is disarmed (its signal would end the
+    // program in a later case), a lock it holds on a descriptor beyond
+    // `before` is released (a later case, or another program, would wait for
+    // it). The descriptor itself stays open: its owner may still close it, and
+    // a number closed here could by then be another's.
+    void letGo(const ProcessHoldings& before) const
+    {
+        for (const auto& timer : kIntervalTimers)
+            if (timerSeconds_[timer.which] > 0 && before.timerSeconds_[timer.which] == 0) {
+                const itimerval off{};
+                ::setitimer(timer.which, &off, nullptr);
+            }
+        for (const auto& [fd, descriptor] : descriptors_) {
+            if (const auto found = before.descriptors_.find(fd);
+                found != before.descriptors_.end() && found->second.first == descriptor.first)
+                continue;
+            if (locksOf(fdinfo(fd)).empty())
+                continue;
+            struct flock whole {};
+            whole.l_type = F_UNLCK;
+            whole.l_whence = SEEK_SET;
+            ::fcntl(fd, F_OFD_SETLK, &whole);
+            ::fcntl(fd, F_SETLK, &whole);
+            ::flock(fd, LOCK_UN);
+        }
     }
 
     // What this holds beyond `before` and what the platform keeps for good
@@ -242,15 +282,47 @@ public:
             }
             lines.push_back(handle + " (never closed)");
         }
-        if (alarmSeconds_ > 0 && before.alarmSeconds_ == 0) {
-            char due[32];
-            std::snprintf(due, sizeof due, "%.1f", alarmSeconds_);
-            lines.push_back(std::string("an alarm, due in ") + due + " s (its SIGALRM would end the program)");
-        }
+        for (const auto& timer : kIntervalTimers)
+            if (timerSeconds_[timer.which] > 0 && before.timerSeconds_[timer.which] == 0) {
+                char due[32];
+                std::snprintf(due, sizeof due, "%.1f", timerSeconds_[timer.which]);
+                lines.push_back(std::string(timer.what) + ", due in " + due + " s (its " + timer.signal
+                    + " would end the program)");
+            }
         return lines;
     }
 
 private:
+    // The process's interval timers (setitimer(2)), each named as it is told.
+    struct IntervalTimer {
+        int which;
+        const char* what;
+        const char* signal;
+    };
+    static constexpr IntervalTimer kIntervalTimers[] = {
+        {ITIMER_REAL, "an alarm", "SIGALRM"},
+        {ITIMER_VIRTUAL, "a virtual interval timer (ITIMER_VIRTUAL)", "SIGVTALRM"},
+        {ITIMER_PROF, "a profiling interval timer (ITIMER_PROF)", "SIGPROF"},
+    };
+
+    // The locks /proc/self/fdinfo shows on a descriptor ("FLOCK ADVISORY
+    // WRITE", "POSIX ADVISORY READ", "OFDLCK ..."): its open file's own, and
+    // the process's on the file it refers to.
+    static std::vector<std::string> locksOf(const std::vector<std::string>& info)
+    {
+        std::vector<std::string> locks;
+        for (const auto& line : info) {
+            if (line.rfind("lock:", 0) != 0)
+                continue;
+            // "lock:\t1: FLOCK  ADVISORY  WRITE 1234 00:2e:5678 0 EOF"
+            std::istringstream fields(line.substr(5));
+            std::string number, kind, mode, access;
+            fields >> number >> kind >> mode >> access;
+            locks.push_back(kind + " " + access);
+        }
+        return locks;
+    }
+
     static std::vector<long> numberedEntries(const char* path)
     {
         std::vector<long> numbers;
@@ -349,9 +421,14 @@ private:
         }
         if (target.rfind("anon_inode:", 0) == 0)
             return "a descriptor of kind " + target.substr(11) + " (" + number + ")";
-        if (!target.empty() && target.front() == '/')
+        if (!target.empty() && target.front() == '/') {
+            std::string locked;
+            for (const auto& lock : locksOf(info))
+                locked += (locked.empty() ? ", locked: " : ", ") + lock;
             return "a file: " + target + " (" + number
-                + (access == O_RDONLY ? ", open for reading" : ", open for writing") + ")";
+                + (access == O_RDONLY ? ", open for reading" : ", open for writing") + locked
+                + (locked.empty() ? "" : "; the lock is released") + ")";
+        }
         return "a descriptor: " + target + " (" + number + ")";
     }
 
@@ -418,7 +495,8 @@ private:
     std::map<int, std::pair<std::string, std::string>> descriptors_; // identity, what /proc says
 
     std::vector<std::string> handles_;
-    double alarmSeconds_ = 0; // left before an armed alarm(2) is due; 0 when none is
+    // Left before each interval timer is due (by ITIMER_*); 0 when it is not armed.
+    double timerSeconds_[3]{};
 };
 
 // What a case may change of the process besides what it holds, read in place:
@@ -434,6 +512,9 @@ public:
     static Surroundings now()
     {
         Surroundings here;
+        // First, before this opens a file of its own: one opened while
+        // descriptor 1 is closed would be read as it.
+        here.readStandardDescriptors();
         if (char* folder = ::getcwd(nullptr, 0)) {
             here.folder_ = folder;
             std::free(folder);
@@ -460,8 +541,33 @@ public:
             if (::sigaction(signal, nullptr, &here.dispositions_[signal]) != 0)
                 here.dispositions_.erase(signal); // the C library's own, and those past the real-time range
         ::pthread_sigmask(SIG_BLOCK, nullptr, &here.blocked_);
+        ::sigpending(&here.pending_);
         here.manualClock_ = platform::RunLoop::main().usesManualClock();
+        here.wallClockFixed_ = platform::WallClock::isFixed();
+        here.timeZone_ = platform::DateFormat::timeZoneSet();
         return here;
+    }
+
+    // Names a standard descriptor that is not what it was at `start` and puts
+    // it back at once: the first thing after a case, before any tidying opens
+    // a file that would take its number (and receive the program's output).
+    static std::vector<std::string> putBackStandardDescriptors(const Surroundings& start)
+    {
+        Surroundings here;
+        here.readStandardDescriptors();
+        std::vector<std::string> lines;
+        here.describeStandardChanges(start, lines);
+        here.restoreStandardDescriptors(start);
+        return lines;
+    }
+
+    // Keeps a copy of the standard descriptors as the program started with
+    // them, so that one a case closed or replaced can be put back. Once,
+    // before the first case's surroundings are read.
+    static void keepStandardDescriptors()
+    {
+        for (int fd = 0; fd < kStandardDescriptors; ++fd)
+            startCopies()[fd] = ::fcntl(fd, F_DUPFD_CLOEXEC, 64);
     }
 
     // What differs from `start`, one line each, naming it.
@@ -503,9 +609,24 @@ public:
                     + " blocked (a program started later inherits it blocked)");
             else if (::sigismember(&blocked_, signal) != 1 && ::sigismember(&start.blocked_, signal) == 1)
                 lines.push_back(std::string("the blocked signals: SIG") + signalName(signal) + " no longer blocked");
+        // A signal still pending where the case blocked it would be delivered
+        // the moment the mask is put back, and its default would end the
+        // program unnamed: it is named here, and taken before (restore).
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (::sigismember(&pending_, signal) == 1 && ::sigismember(&start.pending_, signal) != 1)
+                lines.push_back(std::string("the pending signals: SIG") + signalName(signal)
+                    + " sent and never delivered (it is taken, not delivered)");
+        describeStandardChanges(start, lines);
         if (manualClock_ != start.manualClock_)
             lines.push_back(manualClock_ ? "the main loop's clock: manual (it was the real one)"
                                          : "the main loop's clock: the real one (it was manual)");
+        if (wallClockFixed_ != start.wallClockFixed_)
+            lines.push_back(wallClockFixed_ ? "the wall clock: fixed (WallClock::set; it was the real one)"
+                                            : "the wall clock: the real one (it was fixed)");
+        if (timeZone_ != start.timeZone_)
+            lines.push_back("the time zone: " + (timeZone_.empty() ? "the host's" : timeZone_)
+                + " (DateFormat::setTimeZone; it was " + (start.timeZone_.empty() ? "the host's" : start.timeZone_)
+                + ")");
         return lines;
     }
 
@@ -520,9 +641,10 @@ public:
         for (const auto& [name, value] : start.environment_)
             if (const auto now = environment_.find(name); now == environment_.end() || now->second != value)
                 ::setenv(name.c_str(), value.c_str(), 1);
+        // C++'s global locale first: setting a named one sets C's to it too.
         if (locale_ != start.locale_)
             std::locale::global(start.locale_);
-        if (cLocale_ != std::setlocale(LC_ALL, nullptr))
+        if (const char* now = std::setlocale(LC_ALL, nullptr); !now || start.cLocale_ != now)
             std::setlocale(LC_ALL, start.cLocale_.c_str());
         if (umask_ != start.umask_)
             ::umask(start.umask_);
@@ -533,12 +655,69 @@ public:
         for (const auto& [signal, was] : start.dispositions_)
             if (const auto now = dispositions_.find(signal); now != dispositions_.end() && !sameDisposition(now->second, was))
                 ::sigaction(signal, &was, nullptr);
+        // Pending signals blocked now and not at the start are taken first: put
+        // back, the mask would deliver them.
+        sigset_t taken;
+        sigemptyset(&taken);
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (::sigismember(&pending_, signal) == 1 && ::sigismember(&start.pending_, signal) != 1
+                && ::sigismember(&blocked_, signal) == 1 && ::sigismember(&start.blocked_, signal) != 1)
+                sigaddset(&taken, signal);
+        const timespec now{};
+        while (::sigtimedwait(&taken, nullptr, &now) > 0) { }
         ::pthread_sigmask(SIG_SETMASK, &start.blocked_, nullptr);
+        restoreStandardDescriptors(start);
         if (manualClock_ != start.manualClock_)
             platform::RunLoop::main().useManualClock(start.manualClock_);
+        if (wallClockFixed_ != start.wallClockFixed_ && !start.wallClockFixed_)
+            platform::WallClock::clear();
+        if (timeZone_ != start.timeZone_)
+            platform::DateFormat::setTimeZone(start.timeZone_);
     }
 
 private:
+    static constexpr int kStandardDescriptors = 3;
+
+    void readStandardDescriptors()
+    {
+        for (int fd = 0; fd < kStandardDescriptors; ++fd) {
+            char link[32];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            char target[4096];
+            const ssize_t length = ::readlink(link, target, sizeof target - 1);
+            standardTarget_[fd] = length > 0 ? std::string(target, static_cast<size_t>(length)) : "";
+            standard_[fd] = platform::LongLived::descriptorIdentity(fd, standardTarget_[fd]);
+        }
+    }
+
+    void describeStandardChanges(const Surroundings& start, std::vector<std::string>& lines) const
+    {
+        static const char* const kStandardNames[] = {"standard input", "standard output", "standard error"};
+        for (int fd = 0; fd < kStandardDescriptors; ++fd)
+            if (standard_[fd] != start.standard_[fd])
+                lines.push_back(std::string(kStandardNames[fd]) + " (descriptor " + std::to_string(fd) + "): "
+                    + (standard_[fd].empty() ? "closed" : "another file, " + standardTarget_[fd])
+                    + " (the next file opened would take its number and the writes meant for it)");
+    }
+
+    // A descriptor a case left in a standard one's place was named with the
+    // holdings: it is replaced, its owner's later close meets the copy.
+    void restoreStandardDescriptors(const Surroundings& start) const
+    {
+        for (int fd = 0; fd < kStandardDescriptors; ++fd)
+            if (standard_[fd] != start.standard_[fd] && startCopies()[fd] >= 0) {
+                std::fflush(nullptr);
+                ::dup2(startCopies()[fd], fd);
+                // Writes meant for it while it was closed failed: the stream writes again.
+                std::clearerr(fd == 0 ? stdin : fd == 1 ? stdout : stderr);
+            }
+    }
+    static int (&startCopies())[kStandardDescriptors]
+    {
+        static int copies[kStandardDescriptors] = {-1, -1, -1};
+        return copies;
+    }
+
     static const char* limitName(int resource)
     {
         static const char* const kNames[] = {"RLIMIT_CPU", "RLIMIT_FSIZE", "RLIMIT_DATA", "RLIMIT_STACK",
@@ -604,14 +783,122 @@ private:
     rlimit limits_[RLIM_NLIMITS]{};
     std::map<int, struct sigaction> dispositions_;
     sigset_t blocked_{};
+    sigset_t pending_{};
+    std::string standard_[kStandardDescriptors]; // each one's identity, "" when closed
+    std::string standardTarget_[kStandardDescriptors]; // what /proc says each refers to
     bool manualClock_ = false;
+    bool wallClockFixed_ = false;
+    std::string timeZone_; // the one set (DateFormat::timeZoneSet), "" for the host's
 };
+
+// The folder the program makes its temporary files in (TMPDIR): one of its
+// own, made in the one it was given when it starts and removed when it ends,
+// so that what a case leaves there is told from what other programs make
+// beside it. The homes are made there too (FreshHomePerTest).
+class ProgramTemporaryFolder {
+public:
+    static void make()
+    {
+        // A test program started by one (a death test's own process) works in
+        // its parent's folder, which judges and removes what it leaves: it may
+        // end at once, before anything of its own could remove a folder.
+        const char* given = std::getenv("TMPDIR");
+        if (const char* parents = std::getenv(kFolderVariable); parents && given && std::string(parents) == given)
+            return;
+        const std::string pattern = FreshHomePerTest::whereHomesAreMade() + "/hs-test-XXXXXX";
+        std::string folder = pattern;
+        if (!::mkdtemp(folder.data()))
+            return; // the given one stays: a case whose home cannot be made there fails
+        path() = folder;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+        ::setenv(kFolderVariable, folder.c_str(), 1);
+        // Also when the program only lists its cases, or ends by exit().
+        std::atexit(remove);
+    }
+
+    // Removes it, once (at exit, and before the program ends at once).
+    static void remove()
+    {
+        if (path().empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path(), ignored);
+        path().clear();
+    }
+
+    // What is in it now, by name: the homes the platform makes (AppPaths::
+    // makeTemporaryHome, "hs-home-…") aside, which it removes itself when
+    // the program ends and FreshHomePerTest each case's when the next starts.
+    static std::set<std::string> entries()
+    {
+        std::set<std::string> names;
+        if (path().empty())
+            return names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(path(), error), end; !error && entry != end;
+             entry.increment(error))
+            if (const std::string name = entry->path().filename().string(); name.rfind("hs-home-", 0) != 0)
+                names.insert(name);
+        return names;
+    }
+
+    // Names what is there beyond `before`, one line each, and removes it: a
+    // later case making a file of the same name would find it there.
+    static std::vector<std::string> leftBeyond(const std::set<std::string>& before)
+    {
+        std::vector<std::string> lines;
+        for (const auto& name : entries()) {
+            if (before.contains(name))
+                continue;
+            const std::string file = path() + "/" + name;
+            lines.push_back("the case left in the temporary folder: " + file + ", and it is removed");
+            std::error_code ignored;
+            std::filesystem::remove_all(file, ignored);
+        }
+        return lines;
+    }
+
+private:
+    static constexpr const char* kFolderVariable = "HS_TEST_TEMPORARY_FOLDER";
+
+    static std::string& path()
+    {
+        static std::string folder;
+        return folder;
+    }
+};
+
+// The notifications observed: what a case observes and never stops observing
+// is named on the case (its observer would hear the notifications of every
+// case after it, its captures perhaps gone), and ended, as its token would.
+std::vector<std::string> observersBeyond(const std::set<unsigned long>& before)
+{
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::vector<std::string> lines;
+    for (const auto& [id, name, keptForGood] : center.observers()) {
+        if (before.contains(id) || keptForGood)
+            continue;
+        lines.push_back("the case left an observer of " + (name.empty() ? "every notification" : "\"" + name + "\"")
+            + " in the default notification center, and it is removed");
+        center.removeObserver(id);
+    }
+    return lines;
+}
+
+std::set<unsigned long> observersNow()
+{
+    std::set<unsigned long> ids;
+    for (const auto& observer : platform::NotificationCenter::defaultCenter().observers())
+        ids.insert(observer.id);
+    return ids;
+}
 
 // The process as the first case found it, read before it ran: what it held,
 // and its surroundings.
 struct FirstCaseStart {
     ProcessHoldings holdings;
     Surroundings surroundings;
+    std::set<std::string> temporaryFiles;
     static FirstCaseStart& shared()
     {
         static auto* start = new FirstCaseStart;
@@ -715,22 +1002,44 @@ std::vector<std::string> settle(const ProcessHoldings& start, const std::string&
 class EveryCaseStartsAsTheFirst : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override
     {
+        FirstCaseStart& first = FirstCaseStart::shared();
+        std::vector<std::string> standard;
+        for (auto& line : Surroundings::putBackStandardDescriptors(first.surroundings))
+            standard.push_back("the case changed " + line + ", and it is put back");
         for (const auto& tidy : testsupport::caseTidying())
             tidy();
-        FirstCaseStart& first = FirstCaseStart::shared();
-        auto lines = settle(caseStart_ ? *caseStart_ : first.holdings, "the case");
+        const ProcessHoldings& start = caseStart_ ? *caseStart_ : first.holdings;
+        auto lines = settle(start, "the case");
+        lines.insert(lines.begin(), standard.begin(), standard.end());
+        for (const auto& judge : testsupport::caseJudging())
+            for (auto& line : judge())
+                lines.push_back(std::move(line));
+        for (auto& line : observersBeyond(observersAtStart_))
+            lines.push_back(std::move(line));
+        for (auto& line : ProgramTemporaryFolder::leftBeyond(first.temporaryFiles))
+            lines.push_back(std::move(line));
         const Surroundings now = Surroundings::now();
         for (auto& line : now.changedFrom(first.surroundings))
             lines.push_back("the case changed " + line + ", and it is put back");
         now.restore(first.surroundings);
         if (lines.empty())
             return;
+        // An armed interval timer and a held lock are let go: named once, on
+        // this case, they reach no case after it.
+        ProcessHoldings::now().letGo(start);
         if (!caseStart_)
             caseStart_ = std::make_unique<ProcessHoldings>(first.holdings);
         caseStart_->absorb(ProcessHoldings::now());
         for (const auto& line : lines)
             ADD_FAILURE() << line;
     }
+
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        observersAtStart_ = observersNow();
+    }
+
+    std::set<unsigned long> observersAtStart_;
 
 public:
     // What the cases were failed for, beyond the first case's start.
@@ -755,9 +1064,11 @@ class SettleAfterTheCases : public testing::Environment {
         // first thread start, unnamed: a thread started and joined here brings
         // it up before the holdings are taken, so it is among them.
         std::thread([] {}).join();
+        Surroundings::keepStandardDescriptors();
         FirstCaseStart& first = FirstCaseStart::shared();
         first.holdings = ProcessHoldings::now();
         first.surroundings = Surroundings::now();
+        first.temporaryFiles = ProgramTemporaryFolder::entries();
     }
 
     void TearDown() override
@@ -790,6 +1101,7 @@ private:
         std::fprintf(stderr, "a failure after GoogleTest's result, at %s:%d: %s\n",
             result.file_name() ? result.file_name() : "?", result.line_number(), result.message());
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(1);
     }
 };
@@ -808,6 +1120,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     platform::RunLoop::main().bindToCurrentThread();
     platform::MainThread::setChecksEnabled(true);
+    // Before the first home, which is made in it.
+    ProgramTemporaryFolder::make();
     // An exception escaping a task of the main loop fails the running test, named
     // with the place the task came from.
     platform::RunLoop::setEscapeHandler([](const std::string& report) { ADD_FAILURE() << report; });
@@ -828,6 +1142,7 @@ int main(int argc, char** argv)
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
         // comes from GoogleTest's own result file whatever follows it: scripts/run-test.)
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(status);
     }
     // The leak check runs here, after the last test, and not at exit: there it
@@ -846,10 +1161,12 @@ int main(int argc, char** argv)
     if (const int crashes = platform::HelperCrashes::count()) {
         std::fprintf(stderr, "%d helper process(es) crashed after GoogleTest's result (see the log)\n", crashes);
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(1);
     }
     if (failedAfterTheCases()) {
         std::fflush(nullptr);
+        ProgramTemporaryFolder::remove();
         std::_Exit(1);
     }
     if (__lsan_do_leak_check != nullptr)

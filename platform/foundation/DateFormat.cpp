@@ -101,6 +101,12 @@ void DateFormat::setTimeZone(const std::string& olsonId)
     ++zoneGeneration;
 }
 
+std::string DateFormat::timeZoneSet()
+{
+    std::lock_guard lock(zoneMutex);
+    return zoneId;
+}
+
 std::string DateFormat::timeZone()
 {
     {

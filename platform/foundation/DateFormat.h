@@ -20,6 +20,8 @@ public:
     // Olson id ("Asia/Shanghai"); "" goes back to the host's zone.
     static void setTimeZone(const std::string& olsonId);
     static std::string timeZone();
+    // The id setTimeZone last set, "" while the host's zone is used.
+    static std::string timeZoneSet();
 };
 
 } // namespace platform

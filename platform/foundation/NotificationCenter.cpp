@@ -23,6 +23,7 @@ struct NotificationCenter::Impl {
         std::string name;
         const void* sender;
         std::shared_ptr<NotificationCenter::Handler> handler;
+        bool keptForGood = false;
     };
     std::mutex mutex;
     std::vector<Observer> observers; // in order of registration
@@ -60,11 +61,34 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return *center;
 }
 
+std::vector<NotificationCenter::ObserverEntry> NotificationCenter::observers() const
+{
+    std::lock_guard lock(impl_->mutex);
+    std::vector<ObserverEntry> entries;
+    entries.reserve(impl_->observers.size());
+    for (const auto& observer : impl_->observers)
+        entries.push_back({observer.id, observer.name, observer.keptForGood});
+    return entries;
+}
+
+void NotificationCenter::keepForGood(const ObserverToken& token)
+{
+    std::lock_guard lock(impl_->mutex);
+    for (auto& observer : impl_->observers)
+        if (observer.id == token.id_)
+            observer.keptForGood = true;
+}
+
+void NotificationCenter::removeObserver(unsigned long id)
+{
+    impl_->remove(id);
+}
+
 ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler, const void* sender)
 {
     std::lock_guard lock(impl_->mutex);
     unsigned long id = impl_->nextId++;
-    impl_->observers.push_back({id, name, sender, std::make_shared<Handler>(std::move(handler))});
+    impl_->observers.push_back({id, name, sender, std::make_shared<Handler>(std::move(handler)), false});
     return ObserverToken(std::weak_ptr<void>(impl_), id);
 }
 

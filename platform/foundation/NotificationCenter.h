@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +35,23 @@ public:
     void post(
         const std::string& name, std::any object = {}, Json userInfo = nullptr, const void* sender = nullptr);
     void post(const Notification& notification);
+
+    // Marks the observation of `token` as one that lasts as long as the
+    // process (a singleton's, never destroyed): the tests do not count it
+    // among what a case left behind.
+    void keepForGood(const ObserverToken& token);
+
+    // The observers now, in order of registration, each by its number, the
+    // name it observes ("" for every name) and whether it is kept for good,
+    // and one ended by its number as its token would end it: the tests judge,
+    // and put back, what a case left.
+    struct ObserverEntry {
+        unsigned long id;
+        std::string name;
+        bool keptForGood;
+    };
+    std::vector<ObserverEntry> observers() const;
+    void removeObserver(unsigned long id);
 
     NotificationCenter();
     ~NotificationCenter();

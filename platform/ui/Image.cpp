@@ -701,6 +701,11 @@ void Image::setDecodeBackstopForTests(double seconds)
     decodeBackstop = seconds < 0 ? kMaxDecodeSeconds : seconds;
 }
 
+double Image::decodeBackstopForTests()
+{
+    return decodeBackstop.load();
+}
+
 namespace {
 
 std::atomic<int> decodesInFlight{0};

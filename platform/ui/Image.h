@@ -72,6 +72,7 @@ public:
     // Tests only: the backstop in processor seconds (negative: kMaxDecodeSeconds
     // again), so that a refusal for time can be made without a slow machine.
     static void setDecodeBackstopForTests(double seconds);
+    static double decodeBackstopForTests();
 
     // Decodes PNG or JPEG bytes (a GIF gives its first frame); nullptr when they
     // are none of these, are damaged, declare more than kMaxPixels or take more

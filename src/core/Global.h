@@ -67,6 +67,10 @@ public:
     std::string communityToken() const;
     void setCommunityToken(const std::string& token);
 
+    // Holds again what a fresh instance holds, as a new process with an empty
+    // user-defaults store would (tests: every case starts as a new process).
+    void startAfresh();
+
     // A fresh instance holds what a new process starts with (call loadData()).
     Global() = default;
     Global(const Global&) = delete;

@@ -44,6 +44,7 @@ protected:
     {
         TSLocateView::getInstance()->hidden();
         platform::WallClock::clear();
+        platform::DateFormat::setTimeZone("");
         LoginerUtil::setSecret("accessToken", std::nullopt);
     }
 

@@ -66,10 +66,13 @@ protected:
 TEST_F(PlayerManagerTest, VoiceFileEndsWithOneReportAndTheSensorOff)
 {
     manager().playAudioWithFileName(voiceFile(1.0), first);
+    const auto reader = manager().decapsulator();
     EXPECT_TRUE(platform::ProximitySensor::shared().isMonitoringEnabled());
     EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::Category::Playback);
     ASSERT_TRUE(MainLoopWait::until([&] { return first->stops == 1; }));
-    manager().decapsulator()->waitUntilDecoded();
+    // Played out, the reader is let go: the manager lives as long as the process.
+    EXPECT_EQ(manager().decapsulator(), nullptr);
+    reader->waitUntilDecoded();
     settle();
     EXPECT_EQ(first->stops, 1);
     EXPECT_FALSE(platform::ProximitySensor::shared().isMonitoringEnabled());

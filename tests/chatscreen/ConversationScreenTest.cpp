@@ -1442,6 +1442,8 @@ TEST_F(ConversationScreenTest, TwoVoiceDownloadsEachStopTheirOwnSpinner)
     firstGate.release();
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->voiceSpinners().empty(); }));
     EXPECT_FALSE(firstSpinner->isAnimating());
+    // The voice the last download started is the case's: it ends with it.
+    PlayerManager::sharedManager().stopPlaying();
     PlayerManager::sharedManager().setDelegate({});
     platform::AudioHardware::useDevices();
 }

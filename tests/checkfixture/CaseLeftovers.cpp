@@ -1,24 +1,41 @@
 // A test program of the shared main (tests/TestMain.cpp), for the check's own
 // tests (check-fixture case-leftovers): in each suite the first case, Plants,
 // passes and leaves the process other than the first case found it, one kind
-// a suite: a working directory, an environment variable, a locale, the umask,
-// a resource limit, a signal's handler, SIGCHLD ignored, a signal blocked, the main loop's clock,
-// a thread, a child, a descriptor, a timer, posted work, an SQLite connection,
-// an alarm. The second, StartsClean, passes when it starts as the first case
-// did. The Plants case must fail, named; StartsClean must pass (its run comes
-// second: the fixture runs them unshuffled). NothingLeft, the control, changes
-// each and puts it back itself, and passes. RemovedTemporaryFolder removes
-// the folder the homes are made in: the next case's home cannot be made, and
-// that case fails before its body runs.
+// a suite: a working directory, an environment variable, a locale (C++'s, C's
+// whole, C's numbers alone), the umask, a resource limit, a signal's handler,
+// SIGCHLD ignored, a signal blocked, one blocked and pending, the main loop's
+// clock, a thread, a child, a descriptor, a locked file, a timer, posted
+// work, an SQLite connection, an alarm, a profiling timer, standard output
+// closed, a file in the temporary folder, and the project's own test hooks
+// (the wall clock fixed, the time zone, the decode backstop, an observer).
+// The second, StartsClean, passes when it starts as the first case did. The
+// Plants case must fail, named; StartsClean must pass (its run comes second:
+// the fixture runs them unshuffled). Two kinds are emptied after every case
+// without a word, as a new process starts without them (the pictures cached
+// in memory, the session's counters and skin row): there both pass.
+// NothingLeft, the control, changes each and puts it back itself, and passes.
+// RemovedTemporaryFolder removes the folder the homes are made in: the next
+// case's home cannot be made, and that case fails before its body runs.
+#include "core/Global.h"
 #include "core/SqliteDatabase.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RemoteImageCache.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,10 +44,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <locale>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,7 +74,66 @@ const mode_t startUmask = [] {
     return mask;
 }();
 
+// What standard output referred to when the program started.
+const std::pair<dev_t, ino_t> startOutput = [] {
+    struct stat status {};
+    ::fstat(1, &status);
+    return std::pair(status.st_dev, status.st_ino);
+}();
+
+// A file left in the temporary folder (the program's own: TMPDIR).
+std::filesystem::path leftFile()
+{
+    return std::filesystem::temp_directory_path() / "hs-fixture-left";
+}
+
+constexpr const char* kPlantedNotification = "hs-fixture-planted";
+
 void caughtSignal(int) { }
+
+// The locks the process holds on the descriptors it has open, as
+// /proc/self/fdinfo shows them.
+std::vector<std::string> locksHeld()
+{
+    std::vector<std::string> locks;
+    DIR* folder = ::opendir("/proc/self/fdinfo");
+    if (!folder)
+        return locks;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream info(std::string("/proc/self/fdinfo/") + entry->d_name);
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("lock:", 0) == 0)
+                locks.push_back(std::string(entry->d_name) + ": " + line);
+    }
+    ::closedir(folder);
+    return locks;
+}
+
+bool timerArmed(int which)
+{
+    itimerval value{};
+    ::getitimer(which, &value);
+    return value.it_value.tv_sec != 0 || value.it_value.tv_usec != 0;
+}
+
+// Opens a file of the case's home and locks it: whole with flock(2), and
+// with a write lock of fcntl(2) when `recordLock`.
+void lockAFile(const char* name, bool recordLock)
+{
+    const std::string path = platform::AppPaths::home() + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    if (recordLock) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(fd, F_SETLK, &whole), 0);
+    } else {
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    }
+}
 
 pid_t spawn(const char* program, const char* argument)
 {
@@ -94,6 +172,28 @@ void expectTheFirstCasesSurroundings()
     EXPECT_EQ(handlerOf(SIGUSR1), reinterpret_cast<void*>(SIG_DFL));
     EXPECT_EQ(handlerOf(SIGCHLD), reinterpret_cast<void*>(SIG_DFL));
     EXPECT_FALSE(blocked(SIGTERM));
+    EXPECT_FALSE(blocked(SIGUSR1));
+    sigset_t pending;
+    ::sigpending(&pending);
+    EXPECT_NE(::sigismember(&pending, SIGUSR1), 1);
+    EXPECT_TRUE(locksHeld().empty()) << locksHeld().front();
+    EXPECT_FALSE(timerArmed(ITIMER_REAL));
+    EXPECT_FALSE(timerArmed(ITIMER_PROF));
+    struct stat output {};
+    EXPECT_EQ(::fstat(1, &output), 0);
+    EXPECT_EQ(std::pair(output.st_dev, output.st_ino), startOutput);
+    EXPECT_FALSE(std::filesystem::exists(leftFile()));
+    EXPECT_FALSE(platform::WallClock::isFixed());
+    EXPECT_EQ(platform::DateFormat::timeZoneSet(), "");
+    EXPECT_EQ(platform::Image::decodeBackstopForTests(), platform::Image::kMaxDecodeSeconds);
+    EXPECT_EQ(platform::RemoteImageCache::sharedCache().memoryCount(), 0u);
+    auto& session = hs::Global::shareInstance();
+    EXPECT_EQ(session.homemsg_count, "");
+    EXPECT_EQ(session.notice_count1, "");
+    EXPECT_EQ(session.tongzhicount, 0);
+    EXPECT_EQ(session.mySelectedIndexPathrow(), 0);
+    for (const auto& observer : platform::NotificationCenter::defaultCenter().observers())
+        EXPECT_NE(observer.name, kPlantedNotification);
     EXPECT_FALSE(platform::RunLoop::main().usesManualClock());
     EXPECT_EQ(platform::RunLoop::main().timerCount(), 0u);
     EXPECT_FALSE(platform::RunLoop::main().hasPostedTasks());
@@ -118,6 +218,9 @@ PLANT(ChangedEnvironment, ::setenv("HS_CHECK_FIXTURE_PLANTED", "1", 1))
 // would be made nowhere.
 PLANT(MissingTemporaryFolder, ::setenv("TMPDIR", "/nonexistent/hs-fixture", 1))
 PLANT(ChangedLocale, std::locale::global(std::locale("C.UTF-8")))
+// C's locale alone, C++'s global one untouched: all of it, or its numbers.
+PLANT(ChangedCLocale, ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr))
+PLANT(ChangedNumericLocale, ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr))
 PLANT(ChangedUmask, ::umask(077))
 // As a case that fills the descriptor table, and never gives the room back.
 PLANT(LoweredLimit, rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit); limit.rlim_cur = 200;
@@ -126,6 +229,10 @@ PLANT(CaughtSignal, std::signal(SIGUSR1, caughtSignal))
 PLANT(IgnoredChildSignal, std::signal(SIGCHLD, SIG_IGN))
 PLANT(BlockedSignal, sigset_t mask; sigemptyset(&mask); sigaddset(&mask, SIGTERM);
       ::pthread_sigmask(SIG_BLOCK, &mask, nullptr))
+// Blocked, and sent while blocked: putting the mask back would deliver it,
+// and its default ends the program.
+PLANT(PendingSignal, sigset_t mask; sigemptyset(&mask); sigaddset(&mask, SIGUSR1);
+      ::pthread_sigmask(SIG_BLOCK, &mask, nullptr); ::raise(SIGUSR1))
 PLANT(ManualClock, platform::RunLoop::main().useManualClock(true))
 // A thread of the case that fails a second after it: its failure is the case's.
 PLANT(ThreadLeftRunning, static std::future<void> left = std::async(std::launch::async, [] {
@@ -140,6 +247,8 @@ PLANT(ThreadPastTheBound, std::thread([] {
 // A child that ends at once and is never waited for.
 PLANT(ChildLeft, EXPECT_GT(spawn("/bin/true", nullptr), 0))
 PLANT(DescriptorLeft, int ends[2]; ASSERT_EQ(::pipe(ends), 0))
+// Two files left open and locked, one whole (flock) and one by a record lock.
+PLANT(LockedFile, lockAFile("locked-whole", false); lockAFile("locked-record", true))
 // A timer that fails a second after the case: its failure is the case's.
 PLANT(TimerLeft, platform::RunLoop::main().postAfter(1, [] { ADD_FAILURE() << "a timer of the case"; }))
 // A timer due past the bound: named, and dropped.
@@ -148,6 +257,24 @@ PLANT(PostedWork, platform::RunLoop::main().post([] { ADD_FAILURE() << "posted w
 PLANT(DatabaseLeft, static auto* const database = new hs::SqliteDatabase(":memory:");
       ASSERT_TRUE(database->open()))
 PLANT(AlarmLeft, ::alarm(3600))
+PLANT(ProfilingTimerLeft, itimerval hour{}; hour.it_value.tv_sec = 3600; ::setitimer(ITIMER_PROF, &hour, nullptr))
+// The next file opened would be descriptor 1, and receive the program's output.
+PLANT(ClosedOutput, std::fflush(stdout); ::close(1))
+PLANT(TemporaryFileLeft, std::ofstream(leftFile()) << "left")
+// The project's test hooks.
+PLANT(FixedWallClock, platform::WallClock::set(1e9))
+PLANT(ChangedTimeZone, platform::DateFormat::setTimeZone("Asia/Tokyo"))
+PLANT(ShortDecodeBackstop, platform::Image::setDecodeBackstopForTests(0.5))
+PLANT(ObserverLeft, static auto* const token = new platform::ObserverToken(
+          platform::NotificationCenter::defaultCenter().addObserver(kPlantedNotification, [](const auto&) { }));
+      (void)token)
+// Emptied after every case, unnamed: both pass.
+PLANT(CachedPicture,
+      platform::RemoteImageCache::sharedCache().store("http://fixture.invalid/picture.png",
+          platform::Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 255)), "");
+      ASSERT_EQ(platform::RemoteImageCache::sharedCache().memoryCount(), 1u))
+PLANT(SessionCounters, auto& session = hs::Global::shareInstance(); session.homemsg_count = "3";
+      session.notice_count1 = "2"; session.tongzhicount = 4; session.setMySelectedIndexPathrow(2))
 
 // The control: each changed and put back by the case itself.
 TEST(NothingLeft, PutsBackWhatItChanged)
@@ -175,6 +302,28 @@ TEST(NothingLeft, PutsBackWhatItChanged)
     ::waitpid(child, nullptr, 0);
     ::alarm(3600);
     ::alarm(0);
+    itimerval hour{}, off{};
+    hour.it_value.tv_sec = 3600;
+    ::setitimer(ITIMER_PROF, &hour, nullptr);
+    ::setitimer(ITIMER_PROF, &off, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    const int locked = ::open((platform::AppPaths::home() + "/locked").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    ::close(locked);
+    std::ofstream(leftFile()) << "made and removed";
+    std::filesystem::remove(leftFile());
+    platform::WallClock::set(1e9);
+    platform::WallClock::clear();
+    platform::DateFormat::setTimeZone("Asia/Tokyo");
+    platform::DateFormat::setTimeZone("");
+    platform::Image::setDecodeBackstopForTests(0.5);
+    platform::Image::setDecodeBackstopForTests(-1);
+    // An observation that lasts the process (a singleton's) is no case's leftover.
+    static auto* const kept = new platform::ObserverToken(
+        platform::NotificationCenter::defaultCenter().addObserver("hs-fixture-kept", [](const auto&) { }));
+    platform::NotificationCenter::defaultCenter().keepForGood(*kept);
     // Due soon after the case: run by its settling, passing.
     platform::RunLoop::main().postAfter(0.2, [] { SUCCEED(); });
 }

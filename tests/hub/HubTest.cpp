@@ -327,11 +327,8 @@ TEST_F(HubTest, RowBadgesShowTheirCountersWithDotsFromTen)
 
 TEST_F(HubTest, TabBadgeFollowsTheSumOnEveryAppearance)
 {
+    // No counter of an earlier case is left: the shared main empties them after each.
     Global& g = Global::shareInstance();
-    // Only the counters of the steps below count: none left by an earlier case.
-    for (std::string* count : {&g.homework_count, &g.jobmsg_count, &g.notice_count, &g.remark_count,
-             &g.safemsg_count, &g.score_count, &g.voice_homework_count})
-        count->clear();
     auto tabs = QLNAppDelegate::makeMainScreen();
     UiDriver ui = showRoot(tabs);
     auto campus = tabs->tabBar()->tabs()[1];

@@ -102,6 +102,7 @@ TEST(TimeCell, ShowsHoursAndMinutesOfTheServersTime)
         cell.configCell(value);
         EXPECT_EQ(cell.timeLabel()->text(), shown) << value.dump();
     }
+    DateFormat::setTimeZone("");
 }
 
 struct ChartTaps : ChartCellDelegate {

@@ -139,6 +139,7 @@ TEST(RichTextScreenshots, ChatBubblesAndToolbar)
     focused->chartContentViewLongPress(*focused->chartView(), "x");
     richShoot(*window, "richtext-04-bubble-focused.png");
     EditMenu::sharedMenu().setMenuVisible(false);
+    DateFormat::setTimeZone("");
 }
 
 } // namespace

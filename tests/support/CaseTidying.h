@@ -6,6 +6,7 @@
 // of GoogleTest's own would hear of the case's end after that comparison, and
 // the comparison would find the store still open.
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -22,6 +23,25 @@ inline std::vector<std::function<void()>>& caseTidying()
 inline bool tidyAfterEachCase(std::function<void()> tidy)
 {
     caseTidying().push_back(std::move(tidy));
+    return true;
+}
+
+// What a support file judges after each case, once the case's work has run
+// (the shared main's settling): each judge names, one line each, what the case
+// left changed of the process-wide state it looks after (a hook a test sets),
+// and puts it back. The lines fail the case.
+using CaseJudge = std::function<std::vector<std::string>()>;
+
+inline std::vector<CaseJudge>& caseJudging()
+{
+    static std::vector<CaseJudge> judging;
+    return judging;
+}
+
+// Adds `judge` to what runs after every case (at static initialisation too).
+inline bool judgeAfterEachCase(CaseJudge judge)
+{
+    caseJudging().push_back(std::move(judge));
     return true;
 }
 

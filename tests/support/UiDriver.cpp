@@ -13,6 +13,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentInteractionController.h"
@@ -54,6 +55,11 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
 public:
     void tidyAfterTheCase() const
     {
+        // A custom alert still up is closed as its buttons would close it, which
+        // ends its observations (the keyboard's): the presenters' dismissal
+        // below leaves them observing for as long as their owner keeps them.
+        for (const auto& alert : CustomAlertView::visibleAlerts())
+            alert->close();
         // Alerts, sheets, popups, banners, the keyboard's input, animations and
         // the key window with its screens, and with them their timers.
         Application::sharedApplication().closeScreens();

@@ -100,6 +100,7 @@ TEST(DatePicker, UserChoiceStaysWithinLimitsAndSendsValueChanged)
     picker->userSetDate(noon + 8 * 60);
     EXPECT_EQ(picker->displayText(), "2015-12-21 12:15");
     EXPECT_EQ(changes, 2);
+    DateFormat::setTimeZone("");
 }
 
 TEST(SearchBar, TypingSearchAndCancelReachTheDelegate)

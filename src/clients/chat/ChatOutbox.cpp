@@ -53,7 +53,11 @@ std::string outboxPictureFile()
 
 ChatOutbox& ChatOutbox::shared()
 {
-    static ChatOutbox* outbox = new ChatOutbox(IMClient::sharedClient()); // lives for the process
+    static ChatOutbox* outbox = [] {
+        auto* made = new ChatOutbox(IMClient::sharedClient()); // lives for the process
+        platform::NotificationCenter::defaultCenter().keepForGood(made->loggedIn_);
+        return made;
+    }();
     return *outbox;
 }
 

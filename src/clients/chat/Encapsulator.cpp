@@ -212,6 +212,11 @@ std::shared_ptr<Encapsulator> Encapsulator::initWithFileName(const std::string& 
     return writer;
 }
 
+void Encapsulator::keepForGood()
+{
+    platform::NotificationCenter::defaultCenter().keepForGood(overToken_);
+}
+
 Encapsulator::Encapsulator(std::string fileName) : mFileName_(std::move(fileName))
 {
     platform::FileSystem::remove(mFileName_);

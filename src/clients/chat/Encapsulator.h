@@ -67,6 +67,9 @@ public:
     // "_1", "_2"... when that name is taken); the folder is created.
     static std::string defaultFileName();
     static std::shared_ptr<Encapsulator> initWithFileName(const std::string& fileName);
+    // Its observation lasts as long as the process: the recorder's one writer,
+    // reused for every recording (NotificationCenter::keepForGood).
+    void keepForGood();
     ~Encapsulator();
 
     // Waits for an earlier file still being finished, then takes the new path.

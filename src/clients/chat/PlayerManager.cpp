@@ -21,6 +21,8 @@ PlayerManager& PlayerManager::sharedManager()
                 if (auto self = weak.lock())
                     self->sensorStateChange(n);
             });
+        // As long as the manager: the whole process.
+        platform::NotificationCenter::defaultCenter().keepForGood(made->sensorToken_);
         return made;
     }());
     return *manager;
@@ -127,6 +129,11 @@ void PlayerManager::decapsulatingAndPlayingOver(Decapsulator& reader)
         else
             self->tellStopped(self->delegate_);
         self->stopProximityMonitering();
+        // Played out: the reader, its player and its observation go now, not
+        // when the next voice plays (the manager lives as long as the process);
+        // a voice the delegates started meanwhile stays.
+        if (self->decapsulator_ == reader)
+            self->decapsulator_.reset();
     });
 }
 

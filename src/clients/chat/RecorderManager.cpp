@@ -149,6 +149,9 @@ void RecorderManager::setUpSession()
             if (auto self = weak.lock())
                 RecorderRouteChangeListener(*self, n);
         });
+    // The manager's, as long as the process: each setting up replaces them.
+    center.keepForGood(interruptionToken_);
+    center.keepForGood(routeChangeToken_);
     session.setCategory(AudioSession::Category::PlayAndRecord);
     if (!session.setActive(true))
         platform::Log::line("AudioSessionSetActive (true) failed\n");
@@ -171,6 +174,7 @@ void RecorderManager::startRecording()
         encapsulator_->resetWithFileName(filename_);
     } else {
         encapsulator_ = Encapsulator::initWithFileName(filename_);
+        encapsulator_->keepForGood();
         encapsulator_->setDelegete(weak_from_this());
     }
     platform::Log::line(
