@@ -31,6 +31,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/PhotoGalleryViewController.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TextField.h"
