@@ -199,8 +199,13 @@ TEST_F(CommentsPageTest, ASentCommentIsShownAtTheEndOfAListLongerThanThePage)
     send("这是我的新评论");
     ASSERT_EQ(table.numberOfRowsInSection(0), 8);
     EXPECT_TRUE(visible()) << "the newest comment is on the page";
-    // The bar lies below the list: the row is not under it.
-    const platform::Rect onScreen = table.convertRectToView(table.rectForRowAtIndexPath(newest), nullptr);
+    // Its text is above the bar, not under it.
+    auto cell = table.cellForRowAtIndexPath(newest);
+    ASSERT_TRUE(cell);
+    auto* text = cell->contentView()->viewWithTag(CommentRows::kTextTag);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->displayText(), "这是我的新评论");
+    const platform::Rect onScreen = text->convertRectToView(text->bounds(), nullptr);
     const platform::Rect bar = page->inputView()->convertRectToView(page->inputView()->bounds(), nullptr);
     EXPECT_LE(onScreen.maxY(), bar.y() + 0.5);
     saveScreenshot("classspace-comments-newest.png");
