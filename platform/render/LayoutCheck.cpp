@@ -310,7 +310,8 @@ void layoutCheckText(LayoutWalk& walk, const View& view, const Rect& r)
         layoutCheckLabelLines(walk, *label, r);
         if (label->numberOfLines() != 1 || label->text().empty() || label->attributedText())
             return;
-        const double needed = TextMeasure::measure(label->text(), label->font()).width;
+        // In the font it is drawn with: one that adjusts to its width shrinks to fit.
+        const double needed = TextMeasure::measure(label->text(), TextPainter::fittedFont(*label)).width;
         const View* container = label->superview();
         const double room = container ? container->bounds().width() : r.width();
         // Cut, though the line would fit in what holds the label.

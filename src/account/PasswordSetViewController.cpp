@@ -99,10 +99,13 @@ void PasswordSetViewController::changed(const PasswordChange::Result& result)
     hideOverlay();
     switch (result.outcome) {
     case PasswordChange::Outcome::Changed:
-        return closingAlert("", kChanged);
+        // Which of the person's accounts took the new password is said with it.
+        return closingAlert("", withAccount(kChanged, result.account));
     case PasswordChange::Outcome::PartlyChanged:
         return closingAlert(kPartlyTitle,
-            result.message.empty() ? std::string(kPartlyMessage) : std::string(kPartlyMessage) + "：" + result.message);
+            withAccount(result.message.empty() ? std::string(kPartlyMessage)
+                                               : std::string(kPartlyMessage) + "：" + result.message,
+                result.account));
     case PasswordChange::Outcome::NoBinding:
         return closingAlert("", kFailed);
     case PasswordChange::Outcome::Refused:
@@ -111,6 +114,11 @@ void PasswordSetViewController::changed(const PasswordChange::Result& result)
     case PasswordChange::Outcome::NoNetwork:
         return OverlayHudHelper::showMsg(kNoNetwork, *view());
     }
+}
+
+std::string PasswordSetViewController::withAccount(const std::string& text, const std::string& account)
+{
+    return account.empty() ? text : text + "\n" + account;
 }
 
 void PasswordSetViewController::closingAlert(const std::string& title, const std::string& message)

@@ -66,6 +66,8 @@ public:
 private:
     void changed(const PasswordChange::Result& result);
     void closingAlert(const std::string& title, const std::string& message);
+    // The alert's text with the account it concerns on a line of its own.
+    static std::string withAccount(const std::string& text, const std::string& account);
     void hideOverlay();
 
     bool isQlnJump_ = false;

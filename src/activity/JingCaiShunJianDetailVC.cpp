@@ -21,6 +21,8 @@
 #include "widgets/PlaceholderTextView.h"
 #include "widgets/TSPickerView.h"
 
+#include <cmath>
+
 namespace hs {
 
 using platform::Rect;
@@ -453,7 +455,8 @@ void JingCaiShunJianDetailVC::keyboardShow(const platform::Notification& notific
 {
     if (!uploadView_->superview())
         return;
-    lift_.setFieldBottom(static_cast<int32_t>(uploadBox_->frame().y() + zuopingDescription_->frame().maxY()));
+    // The whole panel, its 发送 and 取消 under the text included, stays above the keys.
+    lift_.setFieldBottom(static_cast<int32_t>(std::ceil(uploadBox_->frame().maxY())));
     lift_.keyboardShow(*uploadView_, notification);
 }
 

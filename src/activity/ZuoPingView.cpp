@@ -51,9 +51,12 @@ ZuoPingView::ZuoPingView(const WorkInfo_sq& info)
     else
         imageView_->setImage(placeholder);
 
-    titleLabel_ = std::make_shared<platform::Label>(Rect(32, 93, 81, 21));
+    // The title spans the tile inside its border, drawn smaller when it is wider still.
+    titleLabel_ = std::make_shared<platform::Label>(Rect(8, 93, kWidth - 16, 21));
     titleLabel_->setTextAlignment(platform::TextAlignment::Center);
     titleLabel_->setFont(platform::Font::systemFont(15));
+    titleLabel_->setAdjustsFontSizeToFitWidth(true);
+    titleLabel_->setMinimumScaleFactor(0.75);
     titleLabel_->setText(info.m_strWorkTitle.isNull() ? "null" : info.m_strWorkTitle.text());
 
     auto votesIcon = std::make_shared<platform::ImageView>(Rect(33, 125, 16, 17));

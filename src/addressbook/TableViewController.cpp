@@ -268,9 +268,23 @@ int TableViewController::numberOfRowsInSection(TableView&, int section)
     return static_cast<int>(heroData_[static_cast<size_t>(section)].size());
 }
 
-double TableViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
+double TableViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
 {
-    return TableCell::kRowHeight;
+    const TableLessonMsg* period = periodAt(path);
+    return period ? TableCell::heightForSubject(subjectText(*period)) : TableCell::kRowHeight;
+}
+
+const TableLessonMsg* TableViewController::periodAt(const IndexPath& path) const
+{
+    if (path.section < 0 || path.section >= static_cast<int>(heroData_.size()))
+        return nullptr;
+    const auto& rows = heroData_[static_cast<size_t>(path.section)];
+    if (path.row < 0 || path.row >= static_cast<int>(rows.size()))
+        return nullptr;
+    const int position = rows[static_cast<size_t>(path.row)];
+    if (position < 1 || position > static_cast<int>(tablist_.size()))
+        return nullptr;
+    return &tablist_[static_cast<size_t>(position - 1)];
 }
 
 View::Ptr TableViewController::viewForHeaderInSection(TableView&, int section)
@@ -294,16 +308,8 @@ TableViewCell::Ptr TableViewController::cellForRowAtIndexPath(TableView& table, 
         table.dequeueReusableCellWithIdentifier(TableCell::kReuseIdentifier));
     if (!cell)
         cell = std::make_shared<TableCell>();
-    if (path.section < 0 || path.section >= static_cast<int>(heroData_.size()))
-        return cell;
-    const auto& rows = heroData_[static_cast<size_t>(path.section)];
-    if (path.row < 0 || path.row >= static_cast<int>(rows.size()))
-        return cell;
-    const int position = rows[static_cast<size_t>(path.row)];
-    if (position < 1 || position > static_cast<int>(tablist_.size()))
-        return cell;
-    const TableLessonMsg& period = tablist_[static_cast<size_t>(position - 1)];
-    cell->show(path.row + 1, timeText(period), subjectText(period), path.row == 0);
+    if (const TableLessonMsg* period = periodAt(path))
+        cell->show(path.row + 1, timeText(*period), subjectText(*period), path.row == 0);
     return cell;
 }
 

@@ -89,6 +89,8 @@ public:
     // characters) and subject ("(暂时无数据)" for none or "(null)").
     static std::string timeText(const TableLessonMsg& period);
     static std::string subjectText(const TableLessonMsg& period);
+    // The period a row shows; null for a row outside the day.
+    const TableLessonMsg* periodAt(const platform::IndexPath& path) const;
 
     int numberOfSectionsInTableView(platform::TableView&) override;
     int numberOfRowsInSection(platform::TableView&, int section) override;

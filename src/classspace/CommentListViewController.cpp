@@ -15,6 +15,8 @@
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/WeakBind.h"
 
+#include <utility>
+
 namespace hs {
 
 using namespace platform;
@@ -115,6 +117,7 @@ void CommentListViewController::refresh()
 void CommentListViewController::loaded(std::optional<std::vector<Comment>> comments)
 {
     stopLoading();
+    const bool showNewest = std::exchange(showNewest_, false);
     if (!comments) {
         OverlayHudHelper::showMsg("通讯失败", *view());
         return;
@@ -122,6 +125,10 @@ void CommentListViewController::loaded(std::optional<std::vector<Comment>> comme
     arrayList_ = std::move(comments);
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     tableView()->reloadData();
+    // The server lists the oldest first: the newest is the last row.
+    if (showNewest && !arrayList_->empty())
+        tableView()->scrollToRowAtIndexPath(
+            IndexPath::forRow(static_cast<int>(arrayList_->size()), 0), TableViewScrollPosition::Bottom, true);
 }
 
 int CommentListViewController::numberOfRowsInSection(TableView&, int section)
@@ -233,6 +240,7 @@ void CommentListViewController::commentSent(
         if (updateblock_)
             updateblock_();
     }
+    showNewest_ = true;
     startLoading();
 }
 

@@ -95,6 +95,9 @@ private:
     std::shared_ptr<FDModel> entity_;
     std::function<void()> updateblock_;
     std::optional<std::vector<Comment>> arrayList_;
+    // The load after an accepted comment ends on the newest row, the person's
+    // own comment, wherever the list stood.
+    bool showNewest_ = false;
     std::shared_ptr<MessageInputView> inputView_;
     std::shared_ptr<FaceBoard> faceBoard_;
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};

@@ -13,6 +13,8 @@
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/WeakBind.h"
 
+#include <utility>
+
 namespace hs {
 
 using namespace platform;
@@ -93,6 +95,7 @@ void PhotoCommentsBase::refresh()
     load_.start([&](auto done) { return CommunityClient::sharedClient().getPhotoComment(photo, done); },
         [this](ServiceResult<std::vector<PhotoCommentModel>> result) {
             stopLoading();
+            const bool showNewest = std::exchange(showNewest_, false);
             if (!result) {
                 tell(kLoadFailed);
                 return;
@@ -100,6 +103,9 @@ void PhotoCommentsBase::refresh()
             arrayList_ = std::move(result.value());
             tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
             tableView()->reloadData();
+            if (showNewest && !arrayList_->empty())
+                tableView()->scrollToRowAtIndexPath(IndexPath::forRow(static_cast<int>(arrayList_->size()) - 1, 0),
+                    TableViewScrollPosition::Bottom, true);
             commentsLoaded();
         });
 }
@@ -165,6 +171,7 @@ void PhotoCommentsBase::sent(const std::optional<std::string>& refused, const st
     }
     previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, text, previousTextViewContentHeight_);
     tell(kSent);
+    showNewest_ = true;
     startLoading();
 }
 

@@ -88,6 +88,8 @@ private:
 
     CommentRows::Layout rows_;
     std::optional<std::vector<PhotoCommentModel>> arrayList_;
+    // The load after an accepted comment ends on the newest (last) row.
+    bool showNewest_ = false;
     std::shared_ptr<MessageInputView> inputView_;
     std::shared_ptr<FaceBoard> faceBoard_;
     platform::ObserverToken textWatch_;

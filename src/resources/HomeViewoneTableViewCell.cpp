@@ -9,9 +9,18 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
+
+namespace {
+constexpr double kTextLeft = 72;
+constexpr double kTextRight = 6;
+constexpr double kDescTop = 32;
+constexpr double kDescHeight = 32;
+} // namespace
 
 HomeViewoneTableViewCell::HomeViewoneTableViewCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
@@ -21,8 +30,10 @@ HomeViewoneTableViewCell::HomeViewoneTableViewCell(std::string reuseIdentifier)
     title_ = std::make_shared<Label>(Rect(72, 10, 220, 22));
     title_->setFont(Font::systemFont(16));
     title_->setTextColor(Color(0.15, 0.15, 0.15, 1));
-    desc_ = std::make_shared<Label>(Rect(72, 34, 220, 20));
+    desc_ = std::make_shared<Label>(Rect(72, kDescTop, 220, kDescHeight));
     desc_->setFont(Font::systemFont(12));
+    desc_->setNumberOfLines(0);
+    desc_->setLineBreakMode(LineBreakMode::WordWrap);
     desc_->setTextColor(Color(0.5, 0.5, 0.5, 1));
     contentView()->addSubview(icon_);
     contentView()->addSubview(unread_);
@@ -32,6 +43,16 @@ HomeViewoneTableViewCell::HomeViewoneTableViewCell(std::string reuseIdentifier)
 }
 
 HomeViewoneTableViewCell::~HomeViewoneTableViewCell() = default;
+
+void HomeViewoneTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const double width = std::max(0.0, contentView()->bounds().width() - kTextLeft - kTextRight);
+    title_->setFrame(Rect(kTextLeft, 10, width, 22));
+    // Two lines of 12 points fit between the title and the row's 66-point bottom.
+    const double height = std::min(kDescHeight, desc_->sizeThatFits(Size(width, kDescHeight)).height);
+    desc_->setFrame(Rect(kTextLeft, kDescTop, width, std::max(height, 20.0)));
+}
 
 void HomeViewoneTableViewCell::configCell(const MenuEntry& entry)
 {

@@ -25,6 +25,9 @@ public:
 
     // Icon ("icon"), title ("name"), description ("desc") and the unread picture.
     void configCell(const MenuEntry& entry);
+    // Title and description run to the content's right edge; the description
+    // takes a second line when it needs one (the row has room for two).
+    void layoutSubviews() override;
 
     const std::shared_ptr<platform::ImageView>& imageV() const { return icon_; }
     const std::shared_ptr<platform::Label>& titleView() const { return title_; }

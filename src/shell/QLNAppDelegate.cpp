@@ -2,6 +2,7 @@
 
 #include "account/LoginPageViewController.h"
 #include "clients/account/SignInChain.h"
+#include "clients/chat/Encapsulator.h"
 #include "shell/BadgeTabBarController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/NewGuideViewController.h"
@@ -37,6 +38,8 @@ std::shared_ptr<QLNAppDelegate> QLNAppDelegate::current()
 bool QLNAppDelegate::didFinishLaunching(Application& application, const Json&)
 {
     FeatureScreens::registerAll(ScreenRegistry::shared());
+    // A recording cut short by a killed program is no one's to keep.
+    Encapsulator::removeUnfinished();
     application.setStatusBarStyle(StatusBarStyle::LightContent);
     NetworkActivity::setObserver(
         [](int count) { Application::sharedApplication().setNetworkActivityIndicatorVisible(count > 0); });

@@ -135,22 +135,28 @@ TEST_F(PasswordSetTest, EachCaseSendsItsRequestsAndUpdatesTheChangedAccountsPass
         SUser service; // the saved sign-in "teacher01" afterwards
         SUser internetRow; // the saved sign-in "13900000001" afterwards
         Json ret; // "ret" of the user centre's replies
+        const char* account; // the account the success alert names
     } cases[] = {
         // The user-centre account of a service sign-in is saved under its number, if at all.
         {"service sign-in, own", false, false, {"qryUcenterBindUserInfo", "updatePassword"}, false, "", "launch-pw",
-            {"", "teacher01", "old-svc", "old-net-t", "yes"}, {"", "13900000001", "", "new pw", "yes"}, 1},
+            {"", "teacher01", "old-svc", "old-net-t", "yes"}, {"", "13900000001", "", "new pw", "yes"}, 1,
+            "互联网账号 13900000001"},
         {"service sign-in, bound", false, true, {"updateQlnPass"}, true, "teacher01", "new pw",
-            {"", "teacher01", "new pw", "old-net-t", "yes"}, {"", "13900000001", "", "old-net", "yes"}, "1"},
+            {"", "teacher01", "new pw", "old-net-t", "yes"}, {"", "13900000001", "", "old-net", "yes"}, "1",
+            "青澜账号 teacher01"},
         {"internet sign-in, own", true, false, {"updatePassword"}, false, "", "new pw",
-            {"", "teacher01", "old-svc", "old-net-t", "yes"}, {"", "13900000001", "", "new pw", "yes"}, "1"},
-        {"internet sign-in, bound", true, true, {"updateQlnPass"}, true, "teacher05", "launch-pw",
-            {"", "teacher01", "new pw", "old-net-t", "yes"}, {"", "13900000001", "", "old-net", "yes"}, 1},
+            {"", "teacher01", "old-svc", "old-net-t", "yes"}, {"", "13900000001", "", "new pw", "yes"}, "1",
+            "互联网账号 13900000001"},
+        // The bound account picked is the one the terminal signed in as.
+        {"internet sign-in, bound", true, true, {"updateQlnPass"}, true, "teacher01", "launch-pw",
+            {"", "teacher01", "new pw", "old-net-t", "yes"}, {"", "13900000001", "", "old-net", "yes"}, 1,
+            "青澜账号 teacher01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetPasswords();
         signedInAs(c.internet);
-        platform::UserDefaults::standard().setString("modifyQln", "teacher05");
+        platform::UserDefaults::standard().setString("modifyQln", "teacher01");
         userCenter.on("updatePassword", Json{{"ret", c.ret}, {"msg", ""}});
         userCenter.on("updateQlnPass", Json{{"ret", c.ret}, {"msg", ""}});
         terminal.clear();
@@ -174,9 +180,29 @@ TEST_F(PasswordSetTest, EachCaseSendsItsRequestsAndUpdatesTheChangedAccountsPass
             EXPECT_EQ(row.desc, expected.desc) << expected.name;
             EXPECT_EQ(row.desc_net, expected.desc_net) << expected.name;
         }
-        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", "密码修改成功!"}));
+        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", std::string("密码修改成功!\n") + c.account}));
         EXPECT_FALSE(presented()) << "success closes the screen";
     }
+}
+
+// "setpwd" changes the account the terminal signed in as: a different bound
+// account picked in account management is not changed in its place.
+TEST_F(PasswordSetTest, ABoundAccountOtherThanTheSignedInOneIsRefusedAndNothingChanges)
+{
+    signedInAs(true);
+    platform::UserDefaults::standard().setString("modifyQln", "teacher05");
+    terminal.clear();
+    userCenter.clear();
+    UiDriver ui = open(true);
+    submit(ui, "old pw", "new pw", "new pw");
+    settle();
+    EXPECT_TRUE(terminal.commands("setpwd").empty());
+    EXPECT_TRUE(commandTypes(userCenter).empty());
+    EXPECT_EQ(savedRow("teacher01").desc, "old-svc");
+    EXPECT_EQ(LoginerUtil::passwordNow().value_or(""), "launch-pw");
+    EXPECT_EQ(answer(ui),
+        (std::pair<std::string, std::string>{"密码修改失败!", "请先切换到青澜账号 teacher05，再修改它的密码"}));
+    EXPECT_TRUE(presented()) << "a refusal leaves the screen open";
 }
 
 TEST_F(PasswordSetTest, TheFieldsAreCheckedInTurnBeforeAnythingIsSent)

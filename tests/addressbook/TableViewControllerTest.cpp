@@ -17,7 +17,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextMeasure.h"
 #include "support/HostileReplies.h"
+#include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 
 #include <nlohmann/json.hpp>
@@ -105,6 +107,32 @@ TEST_F(TableViewControllerTest, PeriodsGoToTheirHalfOfTheDayNumberedWithinIt)
         if (&c == &cases.front())
             saveScreenshot("timetable-day.png");
     }
+}
+
+// A subject wider than its column wraps and its row grows to hold every line;
+// a short one keeps the row's 44 points.
+TEST_F(TableViewControllerTest, ALongSubjectShowsWholeOnATallerRow)
+{
+    const std::string longSubject = "信息技术与人工智能基础实践课程综合拓展"; // 20 characters
+    serveDays({{"20261213",
+        Json::array({period("1", "08:00", "08:40", longSubject), period("1", "09:00", "09:40", "数学")})}});
+    open();
+    driver.layout();
+    auto& table = *screen->tableView();
+    const double longRow = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(0, 0));
+    EXPECT_EQ(screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(1, 0)), TableCell::kRowHeight);
+    EXPECT_GT(longRow, TableCell::kRowHeight);
+    auto shown = std::dynamic_pointer_cast<TableCell>(table.cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(shown, nullptr);
+    const auto& subject = *shown->subject();
+    EXPECT_EQ(subject.text(), longSubject);
+    EXPECT_NE(subject.numberOfLines(), 1) << "a one-line label ends it with '…'";
+    const double needed
+        = platform::TextMeasure::measure(longSubject, subject.font(), subject.frame().width(), 0).height;
+    EXPECT_LE(needed, subject.frame().height()) << "every line of the subject is inside its row";
+    EXPECT_LE(subject.frame().maxY(), longRow);
+    EXPECT_TRUE(layoutHolds(*window));
+    saveScreenshot("timetable-long-subject.png");
 }
 
 TEST_F(TableViewControllerTest, DaysStepByTheCalendarAcrossTheYearsEndAndClockChanges)

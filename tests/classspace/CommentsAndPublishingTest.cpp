@@ -175,6 +175,42 @@ TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
     EXPECT_EQ(countShown(), "2");
 }
 
+// After six comments the seventh, the person's own, lies below the fold: the
+// list ends on it once the service took it.
+TEST_F(CommentsPageTest, ASentCommentIsShownAtTheEndOfAListLongerThanThePage)
+{
+    Json comments = Json::array();
+    for (int i = 1; i <= 6; ++i)
+        comments.push_back(moodComment("第" + std::to_string(i) + "条评论：孩子们今天在操场上放风筝，玩得真开心"));
+    community.on("api/mood.getcomments", comments);
+    openComments(feedItem("1", "放风筝"));
+    auto& table = *page->tableView();
+    const auto newest = platform::IndexPath::forRow(7, 0);
+    auto visible = [&] {
+        ui().finishAnimations();
+        ui().layout();
+        const platform::Rect row = table.rectForRowAtIndexPath(newest);
+        const double top = table.contentOffset().y;
+        return row.y() >= top && row.maxY() <= top + table.bounds().height() - table.contentInset().bottom + 0.5;
+    };
+    community.on("api/mood.addComment", Json{{"result", 1}});
+    comments.push_back(moodComment("这是我的新评论"));
+    community.on("api/mood.getcomments", comments);
+    send("这是我的新评论");
+    ASSERT_EQ(table.numberOfRowsInSection(0), 8);
+    EXPECT_TRUE(visible()) << "the newest comment is on the page";
+    // Its text is above the bar, not under it.
+    auto cell = table.cellForRowAtIndexPath(newest);
+    ASSERT_TRUE(cell);
+    auto* text = cell->contentView()->viewWithTag(CommentRows::kTextTag);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->displayText(), "这是我的新评论");
+    const platform::Rect onScreen = text->convertRectToView(text->bounds(), nullptr);
+    const platform::Rect bar = page->inputView()->convertRectToView(page->inputView()->bounds(), nullptr);
+    EXPECT_LE(onScreen.maxY(), bar.y() + 0.5);
+    saveScreenshot("classspace-comments-newest.png");
+}
+
 TEST_F(CommentsPageTest, APhotoItemsCommentsAreItsPicturesAndNothingIsPosted)
 {
     Json comment = {{"comment_id", 3}, {"time", "2026-09-11 08:30:00"}, {"text", "照片拍得真好"}, {"source", "手机"},

@@ -15,6 +15,7 @@
 #include "clients/community/AlbumInfo_sq.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
+#include "screenkit/Skin.h"
 #include "support/HostileReplies.h"
 #include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/PhotoGalleryViewController.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TextField.h"
@@ -53,6 +55,9 @@ protected:
     void SetUp() override
     {
         auto& defaults = platform::UserDefaults::standard();
+        // The title bar's picture the program puts in place at its start: without
+        // it the white titles stand on a white bar.
+        defaults.setString(Skin::kTitleKey, Skin::kDefaultTitleImage);
         defaults.setString("CLASS_ID", "101");
         defaults.setString("classname", "一(1)班");
     }
@@ -258,6 +263,7 @@ TEST_F(CommunityScreensTest, CommentListPagesAfterTheLastCommentAndEndsWhenNoneC
     const auto spinner = list->loadMoreIndicator();
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->isAnimating()) << "the row's spinner turns while the page loads";
+    EXPECT_TRUE(navigation->navigationBar()->backgroundImage()) << "the white title stands on the skin's bar";
     saveScreenshot("community-photo-comments.png");
     ASSERT_TRUE(until([&] { return commands("getalbumcomment") == 2 && !list->hasMore(); }));
     EXPECT_FALSE(spinner->isAnimating());

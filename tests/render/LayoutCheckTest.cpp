@@ -348,8 +348,18 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
         std::shared_ptr<TextLinesView> quote = std::make_shared<TextLinesView>(Rect(10, 140, 300, 60));
         std::shared_ptr<TextLinesView> alone = std::make_shared<TextLinesView>(Rect(10, 210, 300, 60));
         std::shared_ptr<TextLinesView> stops = std::make_shared<TextLinesView>(Rect(10, 280, 300, 60));
+        // One line that adjusts its font to its width: whole when shrunk within
+        // its minimum scale, cut when even that is too wide.
+        std::shared_ptr<Label> shrunk = std::make_shared<Label>(Rect(10, 400, 200, 18));
+        std::shared_ptr<Label> tooWide = std::make_shared<Label>(Rect(10, 420, 150, 18));
         void viewDidLoad() override
         {
+            for (auto* label : {shrunk.get(), tooWide.get()}) {
+                label->setFont(Font::systemFont(12));
+                label->setAdjustsFontSizeToFitWidth(true);
+                label->setMinimumScaleFactor(0.75);
+                label->setText("2026-12-15 05:52:40-2026-12-15 05:52:40");
+            }
             cut->setNumberOfLines(0);
             cut->setLineBreakMode(LineBreakMode::WordWrap);
             cut->setText("请各位家长于明天上午九点到学校礼堂参加家长会");
@@ -362,7 +372,8 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
             quote->setPlacedLines(AttributedString("点击“开始抽奖”"), base, {{{0, 3}, {0, 16}}, {{3, 5}, {0, 34}}});
             alone->setPlacedLines(AttributedString("请重启程序试试"), base, {{{0, 6}, {0, 16}}, {{6, 1}, {0, 34}}});
             stops->setPlacedLines(AttributedString("第一行第二行"), base, {{{0, 3}, {0, 16}}});
-            for (const View::Ptr& v : std::initializer_list<View::Ptr>{cut, preview, whole, quote, alone, stops})
+            for (const View::Ptr& v :
+                std::initializer_list<View::Ptr>{cut, preview, whole, quote, alone, stops, shrunk, tooWide})
                 view()->addSubview(v);
         }
     };
@@ -374,7 +385,9 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
     EXPECT_TRUE(anyFinding(findings, "(10.0,140.0", "an opening mark ends line 1"));
     EXPECT_TRUE(anyFinding(findings, "(10.0,210.0", "one character alone on line 2"));
     EXPECT_TRUE(anyFinding(findings, "(10.0,280.0", "text cut"));
-    EXPECT_EQ(findings.size(), 4u) << testing::PrintToString(findings);
+    EXPECT_FALSE(anyFinding(findings, "(10.0,400.0")) << "drawn smaller, it shows whole";
+    EXPECT_TRUE(anyFinding(findings, "(10.0,420.0", "text cut"));
+    EXPECT_EQ(findings.size(), 5u) << testing::PrintToString(findings);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "shell/BadgeTabBarController.h"
 #include "shell/BadgeTabView.h"
 #include "shell/QLNAppDelegate.h"
+#include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "widgets/DailyDrawHook.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/web/WebView.h"
 
 using namespace hs;
@@ -287,4 +289,27 @@ TEST_F(LearningTabTest, PartnerWebPagesLoadTheirAddressAndCarryTheDrawOnlyWithAU
     show(growth);
     EXPECT_EQ(growth->webView()->request().url, GrowthHelperViewController::signOnAddress("o1", "t1"));
     EXPECT_EQ(growth->dailyDraw()->pageCode(), GrowthHelperViewController::kDrawPageCode);
+}
+
+// Each partner's description shows whole: the longest takes a second line of its row.
+TEST_F(LearningTabTest, EveryPartnersDescriptionShowsWhole)
+{
+    UiDriver ui = open();
+    ui.layout();
+    auto& table = *screen->listTableView();
+    for (int row = 0; row < 3; ++row) {
+        auto cell = std::dynamic_pointer_cast<HomeViewoneTableViewCell>(
+            table.cellForRowAtIndexPath(platform::IndexPath{0, row}));
+        ASSERT_TRUE(cell);
+        const platform::Label& desc = *cell->describeView();
+        SCOPED_TRACE(desc.text());
+        const double width = platform::TextMeasure::measure(desc.text(), desc.font()).width;
+        EXPECT_LE(platform::TextMeasure::measure(desc.text(), desc.font(), desc.frame().width(), 0).height,
+            desc.frame().height() + 0.5);
+        EXPECT_TRUE(width <= desc.frame().width() || desc.numberOfLines() != 1)
+            << "a one-line label narrower than its text is cut";
+        EXPECT_LE(desc.frame().maxY(), XueXiZiYuanVC::kPartnerRowHeight);
+    }
+    EXPECT_TRUE(layoutHolds(*window));
+    saveScreenshot("learning-tab-descriptions.png");
 }

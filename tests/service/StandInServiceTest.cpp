@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 
 #include "core/QLNEncrypt.h"
+#include "core/ClassSpaceImages.h"
 #include "core/ServerConfig.h"
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/DateFormat.h"
@@ -480,6 +481,21 @@ TEST_F(StandInServiceTest, APersonsPictureIsServedOnEveryHostTheClientAsksOneOf)
         EXPECT_EQ(statusOf(answer), 200) << c.who;
         EXPECT_EQ(bodyOf(answer).substr(0, 8), "\x89PNG\r\n\x1a\n") << c.who;
     }
+    // The older tabs ask the class space's image host, by user id or login name.
+    std::string imageHost;
+    for (const auto& [name, value] : service_->entries())
+        if (name == ClassSpaceImages::kEntryName)
+            imageHost = value;
+    ASSERT_FALSE(imageHost.empty());
+    ClassSpaceImages::setBaseAddress(imageHost);
+    for (const char* user : {"3001", "parent01"}) {
+        const std::string answer = getAddress(ClassSpaceImages::headerOf(user));
+        EXPECT_EQ(statusOf(answer), 200) << user;
+        EXPECT_EQ(bodyOf(answer).substr(0, 8), "\x89PNG\r\n\x1a\n") << user;
+    }
+    ClassSpaceImages::setBaseAddress("");
+    EXPECT_EQ(statusOf(getAddress(imageHost + "/classSpace/upload/header/mid/a/b_mid.jpg")), 404)
+        << "one name, no folders";
 }
 
 TEST_F(StandInServiceTest, StartFailsClearlyOnAPortInUseOrAnUnusableDataFolder)

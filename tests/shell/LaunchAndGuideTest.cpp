@@ -3,6 +3,7 @@
 
 #include "account/LoginPageViewController.h"
 #include "activity/HuoDongHomeVC.h"
+#include "clients/chat/Encapsulator.h"
 #include "shell/NewGuideViewController.h"
 #include "shell/QLNAppDelegate.h"
 #include "core/LoginerUtil.h"
@@ -195,6 +196,52 @@ TEST_F(LaunchTest, RemoveTempFileDeletesRecordedVoiceOnly)
     EXPECT_TRUE(fs::exists(tmp / "keep.txt"));
     fs::remove_all(tmp / "chat");
     fs::remove(tmp / "keep.txt");
+}
+
+// What a program killed while recording leaves in Documents/voice, taken while
+// the recording runs, goes at the next start; a finished voice file stays.
+TEST_F(LaunchTest, AnUnfinishedRecordingOfAKilledProgramGoesAtTheNextStart)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::int16_t> samples(8000 * 2); // two seconds: audio pages are on disk
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i % 40) * 400 - 8000);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
+    auto record = [&] {
+        std::string path = Encapsulator::defaultFileName();
+        auto writer = Encapsulator::initWithFileName(path);
+        writer->prepareForEncapsulating();
+        writer->inputPCMDataFromBuffer(bytes, static_cast<std::uint32_t>(samples.size() * 2));
+        return std::make_pair(path, writer);
+    };
+    const fs::path folder = AppPaths::documents() + "/voice";
+    auto [kept, keptWriter] = record();
+    keptWriter->stopEncapsulating(false);
+    keptWriter->waitUntilFinished();
+
+    // The folder as a kill in the middle of the second recording leaves it.
+    auto [cut, cutWriter] = record();
+    const fs::path left = fs::path(AppPaths::tmp()) / "killed-voice";
+    fs::remove_all(left);
+    fs::create_directories(left);
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::copy(entry.path(), left / entry.path().filename());
+    cutWriter->stopEncapsulating(true);
+    cutWriter->waitUntilFinished();
+    for (const auto& entry : fs::directory_iterator(left))
+        fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::skip_existing);
+    fs::remove_all(left);
+    ASSERT_TRUE(fs::exists(cut));
+    ASSERT_GT(fs::file_size(cut), 0u);
+
+    launch();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{fs::path(kept).filename().string()})
+        << "only the finished voice stays";
+    EXPECT_GT(fs::file_size(kept), 0u);
+    fs::remove_all(folder);
 }
 
 class GuideTest : public LaunchTest {

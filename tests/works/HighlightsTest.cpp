@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/PullRefreshView.h"
@@ -310,6 +311,30 @@ TEST_F(HighlightsTest, ATouchOnTheUploadPanelBetweenItsControlsClosesTheKeyboard
     EXPECT_FALSE(screen->zuopingDescription()->isFirstResponder());
     EXPECT_TRUE(ui().isOnScreen(*screen->uploadView())) << "the panel stays";
     EXPECT_TRUE(terminal.commands("postshowtime").empty());
+}
+
+// With the keys up for the description the panel rises whole: its 发送 and 取消
+// under the text stay above the keys.
+TEST_F(HighlightsTest, ThePanelsButtonsStayAboveTheKeysWhileTheDescriptionIsTyped)
+{
+    auto screen = openHighlights(reply({moment(41, "合影", 3001)}));
+    ASSERT_TRUE(ui().tap("上传"));
+    ASSERT_TRUE(ui().tap(*screen->zuopingDescription()));
+    ui().finishAnimations();
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(keyboard.isVisible());
+    const double keysTop = ui().window().bounds().height() - keyboard.frame().height();
+    for (const std::string title : {"发送", "取消"}) {
+        const platform::View* button = ui().find(title).get();
+        while (button && !dynamic_cast<const platform::Button*>(button))
+            button = button->superview();
+        ASSERT_TRUE(button) << title;
+        const platform::Rect shown = button->convertRectToView(button->bounds(), nullptr);
+        EXPECT_LE(shown.maxY(), keysTop) << title;
+        EXPECT_GE(shown.y(), 20) << title << " stays below the status bar";
+    }
+    EXPECT_TRUE(screen->zuopingDescription()->isFirstResponder());
+    saveScreenshot("highlights-upload-panel-keys.png");
 }
 
 TEST_F(HighlightsTest, TheMomentDetailMasksTheAuthorAndBuildsThePraiseLine)

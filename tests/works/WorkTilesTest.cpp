@@ -9,7 +9,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/render/TextPainter.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/Touch.h"
@@ -112,6 +114,20 @@ TEST_F(WorkTilesTest, ATileShowsItsPictureTitleVotesAndRank)
     auto tile = std::make_shared<ZuoPingView>(WorkInfo_sq::fromDict(nulls));
     EXPECT_EQ(tile->titleLabel()->text(), "null");
     EXPECT_EQ(tile->rankLabel()->text(), "NO :0");
+}
+
+// A title shows whole inside its tile's border, a wide one drawn smaller.
+TEST_F(WorkTilesTest, ATitleShowsWholeWithinItsTile)
+{
+    for (const char* title : {"画", "我最喜欢的书", "读《小猪唏哩呼噜》"}) {
+        SCOPED_TRACE(title);
+        auto tile = std::make_shared<ZuoPingView>(WorkInfo_sq::fromDict(work(1, title)));
+        const platform::Label& label = *tile->titleLabel();
+        EXPECT_LE(platform::TextMeasure::measure(label.text(), platform::TextPainter::fittedFont(label)).width,
+            label.frame().width() + 0.5);
+        EXPECT_GE(label.frame().x(), 0);
+        EXPECT_LE(label.frame().maxX(), ZuoPingView::kWidth);
+    }
 }
 
 TEST_F(WorkTilesTest, ATouchOpensOnlyWhenItEndsOnTheTile)

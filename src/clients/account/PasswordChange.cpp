@@ -18,6 +18,7 @@ using platform::Json;
 
 namespace {
 
+
 platform::UserDefaults& passwordChangeDefaults()
 {
     return platform::UserDefaults::standard();
@@ -62,16 +63,27 @@ void PasswordChange::start(const std::string& oldPassword, const std::string& ne
 {
     std::shared_ptr<PasswordChange> change(new PasswordChange(oldPassword, newPassword, std::move(done)));
     auto& defaults = passwordChangeDefaults();
+    const std::string signedIn = defaults.stringForKey("login_name");
     if (LoginerUtil::isInternet()) {
-        if (isQlnJump)
-            change->setpwd(defaults.stringForKey("modifyQln"));
-        else
+        if (isQlnJump) {
+            const std::string picked = defaults.stringForKey("modifyQln");
+            change->account_ = std::string(kServiceAccount) + " " + picked;
+            if (picked.empty() || picked != signedIn)
+                // Not the account the terminal signed in as: "setpwd" would change that one.
+                return change->finish(Outcome::Refused, "请先切换到" + change->account_ + "，再修改它的密码");
+            change->setpwd(picked);
+        } else {
+            change->account_ = std::string(kInternetAccount) + " " + defaults.stringForKey("KEY_loginName_NOW");
             change->updatePassword(defaults.stringForKey("user_id"));
+        }
     } else {
-        if (isQlnJump)
-            change->setpwd(defaults.stringForKey("login_name"));
-        else
+        if (isQlnJump) {
+            change->account_ = std::string(kServiceAccount) + " " + signedIn;
+            change->setpwd(signedIn);
+        } else {
+            change->account_ = std::string(kInternetAccount) + " " + defaults.stringForKey("tel");
             change->queryBinding();
+        }
     }
 }
 
@@ -88,6 +100,10 @@ void PasswordChange::queryBinding()
             const Json* rows = UserCentreReply::entries(reply.value());
             if (!rows)
                 return self->finish(Outcome::NoBinding);
+            // The reply names the bound account's number, which the sign-in
+            // stored too; the reply's is the one whose password changes.
+            if (std::string number = platform::jsonText(reply.value(), "dn"); !number.empty())
+                self->account_ = std::string(kInternetAccount) + " " + number;
             auto& store = passwordChangeDefaults();
             store.setString("currentUserId", platform::jsonText(rows->front(), "user_id"));
             self->updatePassword(store.stringForKey("currentUserId"));
@@ -181,7 +197,7 @@ bool PasswordChange::ownerLeft()
 void PasswordChange::finish(Outcome outcome, const std::string& message)
 {
     if (auto done = std::move(done_))
-        done(Result{outcome, message});
+        done(Result{outcome, message, account_});
 }
 
 } // namespace hs

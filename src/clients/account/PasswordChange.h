@@ -14,6 +14,10 @@
 // is the account the launch signs in with, so does the stored sign-in password.
 // A refused or failed "updateQlnPass" after an accepted "setpwd" is a partial
 // success: the new password holds, the user centre's copy is behind.
+// "setpwd" changes the service account the terminal signed in as: a bound
+// account picked in account management that is not that one is refused before
+// anything is sent (its password cannot change without its own sign-in).
+// A result names the account it concerns by kind and login name.
 // Every step acts for the user who started the change: once that user signed
 // out or another signed in, the change goes no further and stores nothing (the
 // next user's stored passwords and requests are not its to touch).
@@ -37,7 +41,12 @@ public:
     struct Result {
         Outcome outcome = Outcome::Refused;
         std::string message;
+        // The account whose password changed (or was to), as a person knows it:
+        // "青澜账号 teacher01", "互联网账号 13900000001".
+        std::string account;
     };
+    static constexpr const char* kServiceAccount = "青澜账号";
+    static constexpr const char* kInternetAccount = "互联网账号";
 
     static void start(const std::string& oldPassword, const std::string& newPassword, bool isQlnJump,
         std::function<void(Result)> done);
@@ -62,6 +71,7 @@ private:
     UserScope::Owner owner_ = UserScope::owner();
     std::string old_;
     std::string new_;
+    std::string account_;
     std::function<void(Result)> done_;
 };
 

@@ -16,8 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace hs {
 
@@ -126,18 +129,22 @@ void EncapsulatingOperation::main()
             inputOggPacketFromSpeexData(*packet);
     }
     codec.close();
+    const std::string mark = stream_->path + Encapsulator::kUnfinishedSuffix;
     if (parent_.isCanceled()) {
         // A cancelled recording leaves no file behind.
         if (file_)
             std::fclose(file_);
         file_ = nullptr;
         platform::FileSystem::remove(stream_->path);
+        platform::FileSystem::remove(mark);
         return;
     }
     outputAPage(true); // the last page, when packets are pending
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    // Complete: the mark goes before anyone is told of the file.
+    platform::FileSystem::remove(mark);
     platform::NotificationCenter::defaultCenter().post(
         Encapsulator::kEncapsulatingOverNotification, {}, nullptr, this);
 }
@@ -200,6 +207,26 @@ std::string Encapsulator::defaultFileName()
     }
 }
 
+void Encapsulator::removeUnfinished()
+{
+    namespace fs = std::filesystem;
+    const std::string suffix = kUnfinishedSuffix;
+    std::error_code error;
+    fs::directory_iterator it(platform::AppPaths::documents() + "/voice", error);
+    std::vector<fs::path> marks;
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > suffix.size() && name.ends_with(suffix))
+            marks.push_back(it->path());
+    }
+    for (const auto& mark : marks) {
+        std::string file = mark.string();
+        file.resize(file.size() - suffix.size());
+        fs::remove(file, error);
+        fs::remove(mark, error);
+    }
+}
+
 std::shared_ptr<Encapsulator> Encapsulator::initWithFileName(const std::string& fileName)
 {
     std::shared_ptr<Encapsulator> writer(new Encapsulator(fileName));
@@ -250,6 +277,10 @@ void Encapsulator::prepareForEncapsulating()
         pending_.clear();
         frames_.clear();
     }
+    // The mark is down before the file holds its first byte, so a program
+    // killed from here on leaves a file the next start knows to remove.
+    if (std::FILE* mark = std::fopen((fileName() + kUnfinishedSuffix).c_str(), "wb"))
+        std::fclose(mark);
     auto operation = std::make_shared<EncapsulatingOperation>(*this);
     // Header and comment are in the file before the first audio packet can come.
     operation->writeHeaderWithComment(kVendor);

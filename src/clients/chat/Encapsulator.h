@@ -66,6 +66,12 @@ public:
     // A new, unused path Documents/voice/<seconds since 1970>.spx (a suffix
     // "_1", "_2"... when that name is taken); the folder is created.
     static std::string defaultFileName();
+    // Beside a file being written lies "<file>.recording" until the file is
+    // complete or removed: a program killed while recording leaves both.
+    static constexpr const char* kUnfinishedSuffix = ".recording";
+    // At start: removes every file of Documents/voice that a killed program
+    // left unfinished (and its mark); finished voice files stay.
+    static void removeUnfinished();
     static std::shared_ptr<Encapsulator> initWithFileName(const std::string& fileName);
     // Its observation lasts as long as the process: the recorder's one writer,
     // reused for every recording (NotificationCenter::keepForGood).

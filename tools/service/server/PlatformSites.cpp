@@ -90,20 +90,27 @@ Json communityUser(ServiceContext& context, const Row& user)
         {"dn", text(user, kUserTel)}};
 }
 
+} // namespace
+
 // A person's picture, "/avatar/<id>/<size>", on every host the client asks one
 // of: the community site (most screens), its file host (highlight moments), the
 // chat sign-in host (the older chat) and the address the discussion board gives
-// with its posts. Every user shows the default picture.
+// with its posts; and the class space's header picture of the older tabs,
+// "/classSpace/upload/header/mid/<id or login name>_mid.jpg", on the file host.
+// Every user shows the default picture.
 std::optional<ServiceReply> serveAvatar(ServiceContext& context, const ServiceRequest& request)
 {
-    if (request.path.rfind("/avatar/", 0) != 0)
+    static const std::string header = "/classSpace/upload/header/mid/";
+    static const std::string headerEnd = "_mid.jpg";
+    const bool classSpaceHeader = request.path.size() > header.size() + headerEnd.size()
+        && request.path.compare(0, header.size(), header) == 0 && request.path.ends_with(headerEnd)
+        && request.path.find('/', header.size()) == std::string::npos;
+    if (request.path.rfind("/avatar/", 0) != 0 && !classSpaceHeader)
         return std::nullopt;
     ServiceRequest file = request;
     file.path = "/files/avatars/default.png";
     return serveFile(context, file);
 }
-
-} // namespace
 
 Json communityUserRecord(ServiceContext& context, const Row& user)
 {

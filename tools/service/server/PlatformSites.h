@@ -12,5 +12,8 @@ ServiceReply handleCommunityFiles(ServiceContext& context, const ServiceRequest&
 ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& request);
 ServiceReply handlePartnerOAuth(ServiceContext& context, const ServiceRequest& request);
 ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& request);
+// A person's picture at any of the paths the client asks one at; nullopt for
+// another path.
+std::optional<ServiceReply> serveAvatar(ServiceContext& context, const ServiceRequest& request);
 
 } // namespace hs::service

@@ -215,6 +215,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
             return *videos;
         if (auto lookup = handleStoreLookup(*context, r))
             return *lookup;
+        // And the class space's header pictures.
+        if (auto avatar = serveAvatar(*context, r))
+            return *avatar;
         return serveFile(*context, r);
     });
 
