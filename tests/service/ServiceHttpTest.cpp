@@ -186,6 +186,7 @@ TEST_F(ServiceHttpTest, RequestsAreReadAsTheFrontReadsThemAndBrokenOnesRefused)
         {"a body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 400},
         {"a body over the limit", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413},
         {"no HTTP", "HELLO\r\n\r\n", 400},
+        {"no bytes at all", "", 400},
         {"a form of more fields than a form holds",
             "POST / HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
             "2000\r\n\r\n"

@@ -497,9 +497,13 @@ ServiceRequestRead readServiceRequest(std::string_view raw, size_t formFields)
         if (used == 0 && !code)
             break;
     }
-    if (!parser.is_done() && (!code || code == http::error::need_more)) {
+    // The bytes end here, as a connection that closes; the parser may be told
+    // so only once it has been given some (no bytes at all are no request).
+    if (raw.empty())
+        code = http::error::partial_message;
+    else if (!parser.is_done() && (!code || code == http::error::need_more)) {
         code = {};
-        parser.put_eof(code); // the bytes end here, as a connection that closes
+        parser.put_eof(code);
     }
     ServiceRequestRead read;
     if (code == http::error::body_limit) {
