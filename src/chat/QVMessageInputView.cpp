@@ -1,7 +1,7 @@
 #include "chat/QVMessageInputView.h"
 
 #include "widgets/EmojiManager.h"
-#include "widgets/OverlayHudHelper.h"
+#include "widgets/FieldLimit.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -199,7 +199,7 @@ void QVMessageInputView::textViewDidBeginEditing(TextView&)
 void QVMessageInputView::richTextViewDidReachMaximumCount(RichTextView&)
 {
     auto keep = weak_from_this().lock();
-    OverlayHudHelper::showMsg(kTooLong, superview() ? *superview() : *this);
+    FieldLimit::say(kTooLong, superview() ? *superview() : *this);
 }
 
 bool QVMessageInputView::richTextViewShouldReturn(RichTextView& view)

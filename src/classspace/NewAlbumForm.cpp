@@ -3,7 +3,6 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Label.h"
 #include "widgets/FieldLimit.h"
-#include "widgets/OverlayHudHelper.h"
 
 #include <algorithm>
 
@@ -81,7 +80,7 @@ bool NewAlbumForm::shouldChangeTextInRange(TextView& field, Utf16Range range, co
     if (!fits->empty() && field.selectedRange() == range)
         field.insertText(*fits);
     if (superview())
-        OverlayHudHelper::showMsg(kTooLong, *superview());
+        FieldLimit::say(kTooLong, *superview());
     return false;
 }
 

@@ -176,7 +176,7 @@ bool DiscussionComposer::shouldChangeTextInRange(TextView& field, Utf16Range ran
     const bool code = EmojiManager::sharedInstance().emojiTable().count(text) > 0;
     if (!code && !fits->empty() && field.selectedRange() == range)
         field.insertText(*fits);
-    OverlayHudHelper::showMsg(kTooLong, *view());
+    FieldLimit::say(kTooLong, *view());
     return false;
 }
 

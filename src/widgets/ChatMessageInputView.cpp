@@ -1,7 +1,7 @@
 #include "widgets/ChatMessageInputView.h"
 
 #include "widgets/EmojiManager.h"
-#include "widgets/OverlayHudHelper.h"
+#include "widgets/FieldLimit.h"
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
@@ -292,7 +292,11 @@ void ChatMessageInputView::textViewDidEndEditing(TextView&)
 void ChatMessageInputView::richTextViewDidReachMaximumCount(RichTextView&)
 {
     auto keep = weak_from_this().lock();
-    OverlayHudHelper::showMsg(kTooLong, superview() ? *superview() : *this);
+    // Said once for each text that stopped: the keys refused after it add nothing.
+    if (const std::string text = textView->text(); text != saidFull_) {
+        saidFull_ = text;
+        FieldLimit::say(kTooLong, superview() ? *superview() : *this);
+    }
     if (auto d = delegate.lock())
         d->chatmessageInputViewMaxText(*this, textView->text());
 }

@@ -96,6 +96,8 @@ public:
     void textViewDidEndEditing(platform::TextView&) override;
 
 private:
+    // The text when the bar last said it stopped.
+    std::string saidFull_;
     void buildMediaPanel();
     void tellChangeType();
     void closeMediaPanel();

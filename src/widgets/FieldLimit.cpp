@@ -1,5 +1,8 @@
 #include "widgets/FieldLimit.h"
 
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/TextClusters.h"
 
 #include <algorithm>
@@ -22,6 +25,13 @@ std::optional<std::string> FieldLimit::fitted(
     const std::size_t room = limit > kept ? limit - kept : 0;
     const std::u16string units = Utf16::toUtf16(replacement);
     return Utf16::substringTo(replacement, TextClusters::startAtOrBefore(units, std::min(room, units.size())));
+}
+
+void FieldLimit::say(const std::string& message, View& view)
+{
+    OverlayHudHelper::showMsg(message, view);
+    if (auto hud = ProgressHud::HUDForView(view))
+        hud->setUserInteractionEnabled(false);
 }
 
 } // namespace hs

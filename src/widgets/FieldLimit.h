@@ -7,6 +7,10 @@
 // commit as much as a key).
 #include "platform/foundation/Utf16.h"
 
+namespace platform {
+class View;
+}
+
 #include <optional>
 #include <string>
 
@@ -18,6 +22,9 @@ public:
     // part of it that fits ("" when nothing does).
     static std::optional<std::string> fitted(
         const std::string& text, platform::Utf16Range range, const std::string& replacement, std::size_t limit);
+    // Says why the text stops, in the program's toast over `view`, which
+    // leaves the page's touches alone (the send button stays the person's).
+    static void say(const std::string& message, platform::View& view);
 };
 
 } // namespace hs

@@ -81,6 +81,8 @@ public:
     void richTextViewDidReachMaximumCount(platform::RichTextView&) override;
 
 private:
+    // The text when the bar last said it stopped.
+    std::string saidFull_;
     struct Media { };
     MessageInputView(const platform::Rect& frame, Media);
     void setUpBar();

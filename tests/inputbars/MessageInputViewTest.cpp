@@ -132,10 +132,11 @@ TEST_F(MessageBarTest, TypingStopsAtSixtyWhateverTheScreensCount)
     EXPECT_EQ(owner->take(), (std::vector<std::string>{"begin", "max 67"}));
     EXPECT_TRUE(ui->showsOverlayText(MessageInputView::kTooLong));
     ui->advance(3);
-    keyboard.type("b");
+    // Keys refused after it are told to the screen but not said again.
+    keyboard.type("bc");
     EXPECT_EQ(bar->textView->length(), 60u);
-    EXPECT_EQ(owner->take(), (std::vector<std::string>{"max 67"}));
-    EXPECT_TRUE(ui->showsOverlayText(MessageInputView::kTooLong));
+    EXPECT_EQ(owner->take(), (std::vector<std::string>{"max 67", "max 67"}));
+    EXPECT_FALSE(ui->showsOverlayText(MessageInputView::kTooLong));
 
     // Deleting at the limit is taken without a word.
     ui->advance(3);
