@@ -1,9 +1,9 @@
 #include "platform/ui/EditMenu.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -83,8 +83,8 @@ void EditMenu::showBar()
     const double width = std::min(x, room.width());
     const double left = std::clamp(target.midX() - width / 2, room.x(), room.maxX() - width);
     const double above = std::max(target.y(), room.y()) - kGap - kBarHeight;
-    const double top = above >= room.y() + 20 ? above
-                                               : std::min(target.maxY() + kGap, room.maxY() - kBarHeight);
+    const double top
+        = above >= room.y() + 20 ? above : std::min(target.maxY() + kGap, room.maxY() - kBarHeight);
     bar->setFrame(Rect(left, top, width, kBarHeight));
     window->addSubview(bar);
     bar_ = std::move(bar);

@@ -16,7 +16,6 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
-#include "widgets/FieldLimit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMeasure.h"
+#include "widgets/FieldLimit.h"
 
 #include <algorithm>
 

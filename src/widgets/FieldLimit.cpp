@@ -24,7 +24,8 @@ std::optional<std::string> FieldLimit::fitted(
         return std::nullopt;
     const std::size_t room = limit > kept ? limit - kept : 0;
     const std::u16string units = Utf16::toUtf16(replacement);
-    return Utf16::substringTo(replacement, TextClusters::startAtOrBefore(units, std::min(room, units.size())));
+    return Utf16::substringTo(
+        replacement, TextClusters::startAtOrBefore(units, std::min(room, units.size())));
 }
 
 void FieldLimit::say(const std::string& message, View& view)

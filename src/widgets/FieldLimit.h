@@ -20,8 +20,8 @@ class FieldLimit {
 public:
     // Nothing when `replacement` may go in for `range` as it is; else the
     // part of it that fits ("" when nothing does).
-    static std::optional<std::string> fitted(
-        const std::string& text, platform::Utf16Range range, const std::string& replacement, std::size_t limit);
+    static std::optional<std::string> fitted(const std::string& text, platform::Utf16Range range,
+        const std::string& replacement, std::size_t limit);
     // Says why the text stops, in the program's toast over `view`, which
     // leaves the page's touches alone (the send button stays the person's).
     static void say(const std::string& message, platform::View& view);

@@ -112,8 +112,8 @@ TEST(Pasteboard, TheEditMenuIsABarBesideThePressedView)
         Rect pressed;
         bool above;
     };
-    for (const Case& c : {Case{{100, 200, 120, 40}, true}, Case{{0, 22, 320, 40}, false},
-             Case{{290, 300, 30, 30}, true}}) {
+    for (const Case& c :
+        {Case{{100, 200, 120, 40}, true}, Case{{0, 22, 320, 40}, false}, Case{{290, 300, 30, 30}, true}}) {
         auto view = std::make_shared<View>(c.pressed);
         screen->view()->addSubview(view);
         menu.setMenuItems({{"复制", [&] { ++copies; }}, {"删除", [] {}}});

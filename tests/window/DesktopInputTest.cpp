@@ -183,7 +183,8 @@ struct WindowInput : testing::Test {
     Rect fieldCaret() const
     {
         const Rect caret = name.convertRectToView(name.caretRect(), nullptr);
-        return Rect(caret.x(), caret.y(), caret.width(), caret.height() + TextField::kMarkedUnderlineClearance);
+        return Rect(
+            caret.x(), caret.y(), caret.width(), caret.height() + TextField::kMarkedUnderlineClearance);
     }
     static void expectNear(const Rect& a, const Rect& b)
     {
