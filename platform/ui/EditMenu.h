@@ -1,8 +1,11 @@
 #pragma once
 // The shared edit menu (copy and the screens' own items) that pops up over a
-// rectangle of a view. It is recorded, not drawn: tests read the items and
-// choose one. Showing and hiding it post the will-show and will-hide
-// notifications; a touch anywhere in a window hides it. Main thread only.
+// rectangle of a view. It shows, as a phone's does, as a small dark bar of
+// its items (buttons) in the view's window, just above the rectangle (below
+// it where there is no room above), within the window's width; tapping an
+// item runs it and puts the menu away. Showing and hiding it post the
+// will-show and will-hide notifications; a touch anywhere in a window but on
+// the bar hides it. Main thread only.
 #include "platform/ui/Geometry.h"
 
 #include <functional>
@@ -37,9 +40,18 @@ public:
     void setMenuVisible(bool visible, bool animated = false);
     // Runs the item with that title and hides the menu; false when there is none.
     bool chooseItem(const std::string& title);
+    // The bar drawn while the menu is up (nullptr otherwise).
+    std::shared_ptr<View> barView() const { return bar_; }
+
+    static constexpr double kBarHeight = 36;
+    static constexpr double kItemPadding = 14;
+    static constexpr double kGap = 4;
 
 private:
     EditMenu() = default;
+    void showBar();
+    void removeBar();
+    std::shared_ptr<View> bar_;
     std::vector<EditMenuItem> items_;
     Rect rect_;
     std::weak_ptr<View> view_;

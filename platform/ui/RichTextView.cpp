@@ -166,8 +166,14 @@ void RichTextView::insertText(const std::string& text)
             accepted
                 = Utf16::substringTo(text, TextClusters::startAtOrBefore(units, Utf16::length(accepted)));
         }
-        if (accepted.empty())
+        if (accepted.size() < text.size()) {
+            // Told once for the whole change, after what fits went in.
+            if (!accepted.empty() && askChange(range, accepted))
+                replaceRange(range, accepted);
+            if (auto d = richDelegate_.lock())
+                d->richTextViewDidReachMaximumCount(*this);
             return;
+        }
     }
     if (!askChange(range, accepted))
         return;

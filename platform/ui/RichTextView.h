@@ -6,7 +6,9 @@
 // (a picture is one U+FFFC in the shown text, so the text view's steps by
 // character take it whole). An optional maximum count (pictures count one)
 // stops typing at the limit; a paste is cut to fit, never inside a character
-// or a picture. Return goes to the delegate first:
+// or a picture, and the delegate is told once for each change the count cut
+// or refused (richTextViewDidReachMaximumCount), so the screen can say why
+// the text stops. Return goes to the delegate first:
 // when it takes it, no line break is inserted.
 #include "platform/ui/TextView.h"
 
@@ -22,6 +24,8 @@ class RichTextViewDelegate : public TextViewDelegate {
 public:
     // True when the delegate handled Return (no line break is inserted).
     virtual bool richTextViewShouldReturn(RichTextView&) { return false; }
+    // A key, paste or commit was cut to the maximum count or refused at it.
+    virtual void richTextViewDidReachMaximumCount(RichTextView&) { }
 };
 
 class RichTextView : public TextView {

@@ -86,9 +86,16 @@ TextField::LaidLine TextField::layOutShown() const
     line.caret = selection_.location;
     line.markedStart = line.markedEnd = selection_.location;
     if (editing_ && !markedText().empty()) {
-        // The composition takes the selection's place until it is committed.
+        // The composition takes the selection's place until it is committed;
+        // a password's shows masked as its text does, a dot for each unit.
         const auto [from, to] = Utf16::byteRange(line.text, selection_);
-        line.text.replace(from, to - from, markedText());
+        std::string marked = markedText();
+        if (keyboardTraits().secureTextEntry) {
+            marked.clear();
+            for (size_t i = 0, n = Utf16::length(markedText()); i < n; ++i)
+                marked += "\u25CF";
+        }
+        line.text.replace(from, to - from, marked);
         line.markedEnd = line.markedStart + Utf16::length(markedText());
         line.caret = line.markedStart + markedCaret();
     }
@@ -150,7 +157,12 @@ std::optional<Rect> TextField::caretRectInWindow() const
 {
     if (!window())
         return std::nullopt;
-    return convertRectToView(caretRect(), nullptr);
+    // The composition's underline lies along the caret's foot: the input
+    // method, which puts its candidates below the rectangle, is given the
+    // caret down past the underline, so they never cover it.
+    const Rect caret = caretRect();
+    return convertRectToView(
+        Rect(caret.x(), caret.y(), caret.width(), caret.height() + kMarkedUnderlineClearance), nullptr);
 }
 
 size_t TextField::caretIndexAt(double x) const

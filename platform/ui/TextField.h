@@ -139,7 +139,11 @@ public:
     // Left and right by a character (a selection collapses to its end on that
     // side), Home and up to the start, End and down to the end.
     bool moveCaret(CaretMove move) override;
+    // The caret down past the composition's underline (kMarkedUnderlineClearance
+    // below its foot), for an input method's candidates to stand below.
     std::optional<Rect> caretRectInWindow() const override;
+    // The underline (a point high at the caret's foot) and a gap below it.
+    static constexpr double kMarkedUnderlineClearance = 3;
 
     // Where the text goes, in the field's coordinates: between the side views
     // it shows (a left view is often a blank margin), inset from a border, and

@@ -141,10 +141,15 @@ void Window::sendTouch(TouchPhase phase, Point location, int tapCount)
         // An alert or action sheet takes every touch while it is up.
         if (!AlertView::visibleAlerts().empty() || !ActionSheet::visibleSheets().empty())
             return;
-        // A touch anywhere puts the edit menu away (its items are chosen, not touched).
-        if (EditMenu::sharedMenu().isMenuVisible())
-            EditMenu::sharedMenu().setMenuVisible(false);
+        // A touch anywhere but on the edit menu's bar puts the menu away (a
+        // bar left by a view that has gone included).
         View* hit = hitTest(location);
+        auto& menu = EditMenu::sharedMenu();
+        if (auto bar = menu.barView(); !bar || !hit || !hit->isDescendantOf(bar.get())) {
+            if (menu.isMenuVisible() || bar)
+                menu.setMenuVisible(false);
+            hit = hitTest(location);
+        }
         if (!hit)
             return;
         active_ = std::make_unique<ActiveTouch>();

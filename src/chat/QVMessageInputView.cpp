@@ -1,6 +1,7 @@
 #include "chat/QVMessageInputView.h"
 
 #include "widgets/EmojiManager.h"
+#include "widgets/FieldLimit.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -77,6 +78,8 @@ void QVMessageInputView::setupMessageInputViewBarWithStyle(int)
     addSubview(text);
     inputTextView_ = text;
     maxTextCount = kTextLimit;
+    // The text stops at the limit (a paste or commit cut to it), and the bar says so.
+    text->setMaximumCount(kTextLimit);
 
     // The face and picture buttons to the right of the text view.
     auto face = createButtonWithImage("face", "face_HL");
@@ -191,6 +194,12 @@ void QVMessageInputView::textViewDidBeginEditing(TextView&)
         face->setSelected(false);
     if (auto voice = voiceChangeButton())
         voice->setSelected(false);
+}
+
+void QVMessageInputView::richTextViewDidReachMaximumCount(RichTextView&)
+{
+    auto keep = weak_from_this().lock();
+    FieldLimit::say(kTooLong, superview() ? *superview() : *this);
 }
 
 bool QVMessageInputView::richTextViewShouldReturn(RichTextView& view)

@@ -63,6 +63,9 @@ public:
     void messageStyleButtonClicked(platform::Control& sender);
 
     bool richTextViewShouldReturn(platform::RichTextView&) override;
+    // The text stopped at its 140 characters (a picture counts one).
+    void richTextViewDidReachMaximumCount(platform::RichTextView&) override;
+    static constexpr const char* kTooLong = "最多输入140字";
     void textViewDidBeginEditing(platform::TextView&) override;
 
 private:

@@ -241,11 +241,6 @@ void FeedListVC::messageInputViewChangeType(MessageInputView&, uint64_t inputTyp
     FeedInput::switchInput(*inputView_, faceBoard_, inputType);
 }
 
-void FeedListVC::messageInputViewMaxText(MessageInputView&, const std::string&)
-{
-    showToast(kTooLong);
-}
-
 void FeedListVC::didSelectedEmonji(FaceBoard&, const std::string& code)
 {
     inputView_->textView->insertText(code);

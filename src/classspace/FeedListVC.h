@@ -44,7 +44,6 @@ public:
     static constexpr const char* kMoodDone = "发布成功";
     static constexpr const char* kMoodFailed = "发布失败,请检查网络";
     static constexpr const char* kMoodRefused = "发布失败";
-    static constexpr const char* kTooLong = "字数不得超过140";
     // A "done" message shows for a second and fades out.
     static constexpr double kMessageSeconds = 1.3;
 
@@ -70,7 +69,6 @@ public:
     // --- the input bar and the emoji board
     void messageInputViewSend(MessageInputView& bar, const std::string& text) override;
     void messageInputViewChangeType(MessageInputView& bar, uint64_t inputType) override;
-    void messageInputViewMaxText(MessageInputView& bar, const std::string& text) override;
     void didSelectedEmonji(FaceBoard&, const std::string& code) override;
     void faceBoardDidTapBackSpace(FaceBoard&) override;
 

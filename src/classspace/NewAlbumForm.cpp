@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Label.h"
+#include "widgets/FieldLimit.h"
 
 #include <algorithm>
 
@@ -72,10 +73,15 @@ bool NewAlbumForm::shouldChangeTextInRange(TextView& field, Utf16Range range, co
             submit_();
         return false;
     }
-    // Under the limit any change; at it only those that do not lengthen the text.
-    const size_t length = field.length();
-    const size_t after = length - std::min(range.length, length) + Utf16::length(replacement);
-    return length < kDescriptionLimit || after <= length;
+    // A change past the limit keeps what fits, where the caret is, and says why once.
+    auto fits = FieldLimit::fitted(field.text(), range, replacement, kDescriptionLimit);
+    if (!fits)
+        return true;
+    if (!fits->empty() && field.selectedRange() == range)
+        field.insertText(*fits);
+    if (superview())
+        FieldLimit::say(kTooLong, *superview());
+    return false;
 }
 
 } // namespace hs

@@ -1,6 +1,7 @@
 #pragma once
 // The album list's form for a new album: a one-line name and a description of
-// at most 140 UTF-16 units (past that only changes that do not lengthen it).
+// at most 140 UTF-16 units (a change past that keeps what fits and the page
+// says so).
 // Return in the name goes on to the description; Return in the description
 // submits, as the list's "完成" does.
 #include "platform/ui/SelfDelegate.h"
@@ -17,6 +18,7 @@ class NewAlbumForm : public platform::View,
                      public platform::TextViewDelegate {
 public:
     static constexpr size_t kDescriptionLimit = 140;
+    static constexpr const char* kTooLong = "最多输入140字";
     static constexpr double kHeight = 170;
 
     NewAlbumForm(double width, std::function<void()> submit);

@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 #include "widgets/EmojiManager.h"
+#include "widgets/FieldLimit.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include <map>
@@ -164,10 +165,19 @@ void DiscussionComposer::dismissKeyBoard()
     view()->endEditing(true);
 }
 
-bool DiscussionComposer::shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& text)
+bool DiscussionComposer::shouldChangeTextInRange(TextView& field, Utf16Range range, const std::string& text)
 {
-    // Deleting is always possible; typing only inside the limit.
-    return text.empty() || range.location < kTextLimit;
+    // A change within the limit goes in where the caret is; one past it keeps
+    // what fits (an emoticon code from the board fits whole or not at all), and
+    // the text and its caret stay as they were otherwise.
+    auto fits = FieldLimit::fitted(field.text(), range, text, kTextLimit);
+    if (!fits)
+        return true;
+    const bool code = EmojiManager::sharedInstance().emojiTable().count(text) > 0;
+    if (!code && !fits->empty() && field.selectedRange() == range)
+        field.insertText(*fits);
+    FieldLimit::say(kTooLong, *view());
+    return false;
 }
 
 void DiscussionComposer::textViewDidChange(TextView&)

@@ -29,6 +29,8 @@ namespace hs {
 class DiscussionComposer : public HuoDongBaseVC, public platform::TextViewDelegate {
 public:
     static constexpr std::size_t kTextLimit = 140;
+    // Said where the text stops.
+    static constexpr const char* kTooLong = "最多输入140字";
     static constexpr const char* kEmptyMessage = "内容不能为空";
     static constexpr const char* kSendTitle = "发送";
     static constexpr const char* kInputWindow = "input_window.png";

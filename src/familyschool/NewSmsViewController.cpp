@@ -26,6 +26,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMeasure.h"
+#include "widgets/FieldLimit.h"
 
 #include <algorithm>
 
@@ -229,10 +230,17 @@ void NewSmsViewController::setRecipients(const std::string& names)
         scrollview1_->setContentSize(Size{scrollview1_->frame().width(), frame.size.height});
 }
 
-bool NewSmsViewController::shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& text)
+bool NewSmsViewController::shouldChangeTextInRange(TextView& field, Utf16Range range, const std::string& text)
 {
-    // Edits from the limit on are refused, except those that only shorten the text.
-    return range.location < static_cast<std::size_t>(kMaxLength) || text.empty();
+    // A change past the limit keeps what fits, where the caret is (never the
+    // text's own end), and says why once.
+    auto fits = FieldLimit::fitted(field.text(), range, text, static_cast<std::size_t>(kMaxLength));
+    if (!fits)
+        return true;
+    if (!fits->empty() && field.selectedRange() == range)
+        field.insertText(*fits);
+    toast(kTooLong);
+    return false;
 }
 
 void NewSmsViewController::textViewDidChange(TextView& textView)

@@ -42,6 +42,7 @@ public:
     enum class Mode { New, Reply, Forward };
 
     static constexpr int kMaxLength = 140;
+    static constexpr const char* kTooLong = "最多输入140字";
     static constexpr const char* kSendTitle = "发送";
     static constexpr const char* kRecipientPrefix = "联系人:";
 

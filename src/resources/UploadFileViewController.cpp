@@ -2,6 +2,7 @@
 
 #include "clients/community/CommunityClient.h"
 #include "clients/resources/DownloadFolder.h"
+#include "widgets/FieldLimit.h"
 #include "widgets/OverlayHudHelper.h"
 #include "widgets/PlaceholderTextView.h"
 
@@ -114,10 +115,16 @@ void UploadFileViewController::imagePickerControllerDidCancel(ImagePickerControl
 }
 
 bool UploadFileViewController::shouldChangeTextInRange(
-    TextView& textView, Utf16Range, const std::string& text)
+    TextView& textView, Utf16Range range, const std::string& text)
 {
-    // At the limit only edits that insert nothing pass.
-    return text.empty() || Utf16::length(textView.text()) < kLimit;
+    // A change past the limit keeps what fits, where the caret is, and says why once.
+    auto fits = FieldLimit::fitted(textView.text(), range, text, kLimit);
+    if (!fits)
+        return true;
+    if (!fits->empty() && textView.selectedRange() == range)
+        textView.insertText(*fits);
+    OverlayHudHelper::showMsg(kTooLong, *view());
+    return false;
 }
 
 void UploadFileViewController::textViewDidChange(TextView& textView)

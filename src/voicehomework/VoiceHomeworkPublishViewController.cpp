@@ -25,6 +25,7 @@
 #include "platform/ui/WeakBind.h"
 #include "screenkit/ScreenRegistry.h"
 #include "voicehomework/VoiceHomeworkTableViewCell.h"
+#include "widgets/FieldLimit.h"
 #include "widgets/FormButton.h"
 #include "widgets/OverlayHudHelper.h"
 #include "widgets/PhotoSourceSheet.h"
@@ -317,11 +318,15 @@ void VoiceHomeworkPublishViewController::showUser(const Notification& notificati
 
 // --- text
 
-bool VoiceHomeworkPublishViewController::shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& text)
+bool VoiceHomeworkPublishViewController::shouldChangeTextInRange(
+    TextView& field, Utf16Range range, const std::string& text)
 {
-    // From the 120th character on only deletions are taken.
-    if (range.location < kTextLimit || text.empty())
+    // A change past 120 characters keeps what fits, where the caret is, and says why once.
+    auto fits = FieldLimit::fitted(field.text(), range, text, kTextLimit);
+    if (!fits)
         return true;
+    if (!fits->empty() && field.selectedRange() == range)
+        field.insertText(*fits);
     AlertView::show("提示", kTextLimitMessage, "返回");
     return false;
 }

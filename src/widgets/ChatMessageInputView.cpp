@@ -1,6 +1,7 @@
 #include "widgets/ChatMessageInputView.h"
 
 #include "widgets/EmojiManager.h"
+#include "widgets/FieldLimit.h"
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
@@ -58,6 +59,7 @@ ChatMessageInputView::ChatMessageInputView(const Rect& frame) : ImageView(frame)
     textView->setReturnKeyType(ReturnKeyType::Send);
     textView->setEnablesReturnKeyAutomatically(true);
     textView->setEmojiMapping(EmojiManager::sharedInstance().emojiTable());
+    textView->setMaximumCount(kTextLimit);
     textView->setDelegate(self_.as<RichTextViewDelegate>(this));
     addSubview(textView);
 
@@ -287,15 +289,16 @@ void ChatMessageInputView::textViewDidEndEditing(TextView&)
     tellChangeType();
 }
 
-bool ChatMessageInputView::shouldChangeTextInRange(
-    TextView&, Utf16Range range, const std::string& replacement)
+void ChatMessageInputView::richTextViewDidReachMaximumCount(RichTextView&)
 {
-    const std::string text = textView->text();
-    if (Utf16::length(text) < kTextLimit || textView->displayLength(replacement) <= range.length)
-        return true;
+    auto keep = weak_from_this().lock();
+    // Said once for each text that stopped: the keys refused after it add nothing.
+    if (const std::string text = textView->text(); text != saidFull_) {
+        saidFull_ = text;
+        FieldLimit::say(kTooLong, superview() ? *superview() : *this);
+    }
     if (auto d = delegate.lock())
-        d->chatmessageInputViewMaxText(*this, text);
-    return false;
+        d->chatmessageInputViewMaxText(*this, textView->text());
 }
 
 } // namespace hs

@@ -4,8 +4,10 @@
 // toggle and a multimedia button. The bar owns an emoji board and a media
 // panel (photo, camera) and swaps them or the system keyboard in as the text
 // view's input view. Return sends. The talk button reports its presses,
-// releases and drags; the chat screen records. Once the text holds kTextLimit
-// characters the bar refuses changes that would lengthen it.
+// releases and drags; the chat screen records. The text holds kTextLimit
+// characters (a picture counts one): a key at the limit is refused and a paste
+// or an input method's commit is cut to it, and the bar says so once over its
+// screen (kTooLong) and tells its delegate.
 #include "widgets/FaceBoard.h"
 
 #include "platform/ui/ImageView.h"
@@ -53,6 +55,7 @@ public:
     static constexpr uint64_t kInputMedia = 2;
     static constexpr uint64_t kInputFaces = 3;
     static constexpr size_t kTextLimit = 140;
+    static constexpr const char* kTooLong = "最多输入140字";
 
     explicit ChatMessageInputView(const platform::Rect& frame);
 
@@ -87,13 +90,14 @@ public:
     void faceBoardDidTapBackSpace(FaceBoard& board) override;
     // Text view.
     bool richTextViewShouldReturn(platform::RichTextView&) override;
+    void richTextViewDidReachMaximumCount(platform::RichTextView&) override;
     // The emoji board or the media panel gone down (a send, a tap on the list):
     // the bar is back in the keyboard state, its face button showing the face.
     void textViewDidEndEditing(platform::TextView&) override;
-    bool shouldChangeTextInRange(
-        platform::TextView&, platform::Utf16Range range, const std::string& replacement) override;
 
 private:
+    // The text when the bar last said it stopped.
+    std::string saidFull_;
     void buildMediaPanel();
     void tellChangeType();
     void closeMediaPanel();

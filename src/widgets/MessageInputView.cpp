@@ -1,6 +1,7 @@
 #include "widgets/MessageInputView.h"
 
 #include "widgets/EmojiManager.h"
+#include "widgets/FieldLimit.h"
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
@@ -192,14 +193,16 @@ void MessageInputView::textViewDidBeginEditing(TextView&)
         d->messageInputViewDidBeginEditing(*this);
 }
 
-bool MessageInputView::shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& replacement)
+void MessageInputView::richTextViewDidReachMaximumCount(RichTextView&)
 {
-    const std::string text = textView->text();
-    if (Utf16::length(text) < kTextLimit || textView->displayLength(replacement) <= range.length)
-        return true;
+    auto keep = weak_from_this().lock();
+    // Said once for each text that stopped: the keys refused after it add nothing.
+    if (const std::string text = textView->text(); text != saidFull_) {
+        saidFull_ = text;
+        FieldLimit::say(kTooLong, superview() ? *superview() : *this);
+    }
     if (auto d = delegate.lock())
-        d->messageInputViewMaxText(*this, text);
-    return false;
+        d->messageInputViewMaxText(*this, textView->text());
 }
 
 } // namespace hs

@@ -5,8 +5,10 @@
 // panel with photo and camera buttons (its send button exists but is hidden).
 // The bar only tells its delegate what the user did; the owning screen moves
 // it with the keyboard, swaps the emoji board in, reads and clears the text.
-// Return inserts a line break. Once the text holds kTextLimit characters the
-// bar refuses changes that would lengthen it and tells the delegate.
+// Return inserts a line break. The text view holds kTextViewMaximumCount
+// characters (a picture counts one): a key at the limit is refused and a paste
+// or an input method's commit is cut to it, and the bar says so once over its
+// screen (kTooLong) and tells its delegate.
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/SelfDelegate.h"
@@ -44,7 +46,8 @@ public:
     static constexpr uint64_t kInputFaces = 1;
     // The rich text view's own count.
     static constexpr size_t kTextViewMaximumCount = 60;
-    // Characters after which changes that lengthen the text are refused.
+    static constexpr const char* kTooLong = "最多输入60字";
+    // What the service takes of a comment (more than the bar lets in).
     static constexpr size_t kTextLimit = 140;
 
     // The text bar.
@@ -75,10 +78,11 @@ public:
     void adjustTextViewHeightBy(double delta);
 
     void textViewDidBeginEditing(platform::TextView&) override;
-    bool shouldChangeTextInRange(
-        platform::TextView&, platform::Utf16Range range, const std::string& replacement) override;
+    void richTextViewDidReachMaximumCount(platform::RichTextView&) override;
 
 private:
+    // The text when the bar last said it stopped.
+    std::string saidFull_;
     struct Media { };
     MessageInputView(const platform::Rect& frame, Media);
     void setUpBar();

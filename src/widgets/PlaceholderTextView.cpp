@@ -49,7 +49,8 @@ void PlaceholderTextView::setNeedsDisplay()
 
 void PlaceholderTextView::drawPlaceholder()
 {
-    if (!text().empty()) {
+    // A composition shows where the hint stood: the hint goes while it is there.
+    if (!text().empty() || !markedText().empty()) {
         label_->setHidden(true);
         return;
     }

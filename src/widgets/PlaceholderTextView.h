@@ -1,5 +1,6 @@
 #pragma once
-// A multi-line text view that shows a gray hint while it holds no text. It
+// A multi-line text view that shows a gray hint while it holds no text and
+// nothing is being composed in it (a composition shows in the hint's place). It
 // redraws on every text change of any text view, and when its text is set in
 // code; the hint's setters only store, so a new hint shows at the next redraw.
 #include "platform/foundation/ObserverToken.h"

@@ -294,8 +294,14 @@ TEST_F(OlderChatScreenTest, ALongPressCopiesTheRowsContent)
     auto& menu = platform::EditMenu::sharedMenu();
     ASSERT_TRUE(menu.isMenuVisible());
     ASSERT_EQ(menu.menuItems().size(), 1u);
-    EXPECT_TRUE(menu.chooseItem("复制"));
+    // The menu shows 复制 above the row; a tap on it copies.
+    ASSERT_TRUE(ui_.shows("复制"));
+    saveScreenshot("chatlists-older-copy-menu.png");
+    platform::Pasteboard::generalPasteboard().setString("");
+    ASSERT_TRUE(ui_.tap("复制"));
     EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), "明天见");
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_FALSE(ui_.shows("复制"));
 }
 
 // A peer's message far longer than the service keeps: its bubble places only

@@ -327,21 +327,27 @@ TEST_F(AlbumListTest, ReturnInTheDescriptionSubmitsAndItsLengthStopsAt140)
     ASSERT_TRUE(list->descriptionField()->isFirstResponder())
         << "Return in the name goes on to the description";
 
-    // 139 units take a long insertion (pasted); 140 or more take nothing longer, but deletions.
+    // A paste past 140 units keeps what fits and the page says so; at 140 a key
+    // is refused with the same words; deletions are taken.
     list->descriptionField()->setText(std::string(139, 'a'));
-    list->descriptionField()->insertText("bcd");
-    EXPECT_EQ(list->descriptionField()->text(), std::string(139, 'a') + "bcd");
+    EXPECT_FALSE(driver.showsOverlayText("最多输入140字"));
+    ASSERT_TRUE(keyboard.paste("bcd"));
+    EXPECT_EQ(list->descriptionField()->text(), std::string(139, 'a') + "b");
+    EXPECT_TRUE(driver.showsOverlayText("最多输入140字"));
+    driver.advance(3);
     keyboard.type("e");
-    EXPECT_EQ(list->descriptionField()->length(), 142u);
+    EXPECT_EQ(list->descriptionField()->length(), 140u);
+    EXPECT_TRUE(driver.showsOverlayText("最多输入140字"));
     ASSERT_TRUE(keyboard.deleteBackward());
-    EXPECT_EQ(list->descriptionField()->length(), 141u);
+    EXPECT_EQ(list->descriptionField()->length(), 139u);
+    ASSERT_TRUE(keyboard.type("c"));
 
     ASSERT_TRUE(keyboard.pressReturn());
     settle();
     auto calls = community.calls("api/photo.addalbum");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].field("name"), "秋游");
-    EXPECT_EQ(calls[0].field("description"), std::string(139, 'a') + "bc");
+    EXPECT_EQ(calls[0].field("description"), std::string(139, 'a') + "c");
     EXPECT_FALSE(list->isCreateNewAlbumsShow());
 }
 

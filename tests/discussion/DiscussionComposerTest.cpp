@@ -167,6 +167,36 @@ TEST_F(DiscussionComposerTest, TheLimitHoldsOnEveryChange)
     EXPECT_EQ(composer->textnum()->text(), "6字");
 }
 
+TEST_F(DiscussionComposerTest, AKeyInTheMiddleOfAFullTextIsRefusedWithItsReason)
+{
+    auto composer = std::make_shared<TwitterVC>("0");
+    present(composer);
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(composer->textView()->isFirstResponder());
+    const std::string full = std::string(70, 'a') + std::string(70, 'z');
+    type(*composer, full);
+    composer->textView()->setSelectedRange({70, 0});
+
+    // A key, and a paste or commit of what does not fit, change nothing: the
+    // text keeps its last character and the caret stays where it was.
+    for (const std::string typed : {"b", "中文"}) {
+        keyboard.type(typed);
+        EXPECT_EQ(composer->textView()->text(), full);
+        EXPECT_EQ(composer->textView()->selectedRange(), (platform::Utf16Range{70, 0}));
+        EXPECT_TRUE(driver.showsOverlayText(DiscussionComposer::kTooLong));
+        driver.advance(3);
+    }
+    // With room for two, a paste in the middle keeps its first two characters there.
+    keyboard.deleteBackward();
+    keyboard.deleteBackward();
+    EXPECT_FALSE(driver.showsOverlayText(DiscussionComposer::kTooLong));
+    keyboard.paste("一二三四");
+    EXPECT_EQ(composer->textView()->text(), std::string(68, 'a') + "一二" + std::string(70, 'z'));
+    EXPECT_EQ(composer->textView()->selectedRange(), (platform::Utf16Range{70, 0}));
+    EXPECT_EQ(composer->textnum()->text(), "0字");
+    EXPECT_TRUE(driver.showsOverlayText(DiscussionComposer::kTooLong));
+}
+
 TEST_F(DiscussionComposerTest, BlankTextIsRefusedAndARefusedPostKeepsIt)
 {
     auto composer = std::make_shared<TwitterVC>("0");

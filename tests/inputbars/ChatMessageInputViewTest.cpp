@@ -217,10 +217,43 @@ TEST_F(ChatBarTest, AtTheLimitTheTextMayStillShrink)
     keyboard.paste(std::string(139, 'a'));
     keyboard.type("b");
     EXPECT_TRUE(log->take().empty());
+    EXPECT_FALSE(ui->showsOverlayText(ChatMessageInputView::kTooLong));
     keyboard.type("c");
     EXPECT_EQ(bar->textView->text(), std::string(139, 'a') + "b");
     EXPECT_EQ(log->take(), (std::vector<std::string>{"max 140"}));
+    EXPECT_TRUE(ui->showsOverlayText(ChatMessageInputView::kTooLong));
     keyboard.deleteBackward();
     EXPECT_EQ(bar->textView->text(), std::string(139, 'a'));
     EXPECT_TRUE(log->take().empty());
+}
+
+TEST_F(ChatBarTest, APasteOrACommitIsCutToTheLimitAndSaysSoOnce)
+{
+    struct Case {
+        std::string before;
+        std::string pasted;
+        std::string after;
+    };
+    const std::string tail = "中" + std::string(9'999, 'x');
+    ASSERT_TRUE(ui->tap(*bar->textView));
+    for (const Case& c : {
+             Case{"", std::string(10'000, 'a'), std::string(140, 'a')},
+             // A picture counts one and is never parted.
+             Case{std::string(138, 'a'), "[微笑][大哭]" + tail, std::string(138, 'a') + "[微笑][大哭]"},
+             Case{std::string(139, 'a'), "中文", std::string(139, 'a') + "中"},
+         }) {
+        bar->textView->setText(c.before);
+        keyboard.paste(c.pasted);
+        EXPECT_EQ(bar->textView->text(), c.after) << c.pasted.substr(0, 20);
+        EXPECT_EQ(log->take(), (std::vector<std::string>{"max " + std::to_string(c.after.size())}));
+        EXPECT_TRUE(ui->showsOverlayText(ChatMessageInputView::kTooLong));
+        ui->advance(3);
+        EXPECT_FALSE(ui->showsOverlayText(ChatMessageInputView::kTooLong));
+    }
+    // What fits goes in whole, without a word.
+    bar->textView->setText("");
+    keyboard.paste(std::string(140, 'b'));
+    EXPECT_EQ(bar->textView->length(), 140u);
+    EXPECT_TRUE(log->take().empty());
+    EXPECT_FALSE(ui->showsOverlayText(ChatMessageInputView::kTooLong));
 }

@@ -96,3 +96,14 @@ TEST_F(InputBarsShots, QuickBarAboveTheKeyboard)
     keyboard.type("写得真好");
     shoot("quick-bar");
 }
+
+TEST_F(InputBarsShots, ChatBarSaysWhereItsTextStops)
+{
+    auto bar = std::make_shared<ChatMessageInputView>(Rect(0, 312, 320, 40));
+    show({bar});
+    ASSERT_TRUE(ui->tap(*bar->textView));
+    keyboard.paste(std::string(10'000, 'a'));
+    EXPECT_EQ(bar->textView->length(), ChatMessageInputView::kTextLimit);
+    EXPECT_TRUE(ui->showsOverlayText(ChatMessageInputView::kTooLong));
+    shoot("chat-too-long");
+}

@@ -148,6 +148,11 @@ TEST_F(KeyboardBarsTest, PlaceholderShowsOnlyWhileTheTextIsEmpty)
     EXPECT_TRUE(ui->notShowing("请输入您的意见"));
     keyboard.deleteBackward();
     EXPECT_TRUE(ui->showing("请输入您的意见"));
+    // A composition shows where the hint stood, the hint gone while it is there.
+    keyboard.setMarkedText("yijian", 6);
+    EXPECT_TRUE(ui->notShowing("请输入您的意见"));
+    keyboard.setMarkedText("", 0);
+    EXPECT_TRUE(ui->showing("请输入您的意见"));
 
     // A new hint waits for the next redraw.
     view->setPlaceholder("写点什么");

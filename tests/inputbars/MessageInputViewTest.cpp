@@ -128,18 +128,22 @@ TEST_F(MessageBarTest, TypingStopsAtSixtyWhateverTheScreensCount)
     // A pasted code is one picture: it fits whole or not at all.
     keyboard.paste("[微笑][大哭]");
     EXPECT_EQ(bar->textView->text(), std::string(59, 'a') + "[微笑]");
-    keyboard.type("b");
+    // The cut is said once, over the screen, and the screen hears of it.
+    EXPECT_EQ(owner->take(), (std::vector<std::string>{"begin", "max 67"}));
+    EXPECT_TRUE(ui->showsOverlayText(MessageInputView::kTooLong));
+    ui->advance(3);
+    // Keys refused after it are told to the screen but not said again.
+    keyboard.type("bc");
     EXPECT_EQ(bar->textView->length(), 60u);
+    EXPECT_EQ(owner->take(), (std::vector<std::string>{"max 67", "max 67"}));
+    EXPECT_FALSE(ui->showsOverlayText(MessageInputView::kTooLong));
 
-    // Past 140 characters of text (codes count their characters) only
-    // shortening changes are taken, and the screen hears of the refusal.
-    bar->textView->setMaximumCount(0);
-    bar->textView->setText(std::string(140, 'x'));
-    keyboard.type("y");
-    EXPECT_EQ(owner->take(), (std::vector<std::string>{"begin", "max 140"}));
+    // Deleting at the limit is taken without a word.
+    ui->advance(3);
     keyboard.deleteBackward();
-    EXPECT_EQ(bar->textView->text(), std::string(139, 'x'));
+    EXPECT_EQ(bar->textView->text(), std::string(59, 'a'));
     EXPECT_TRUE(owner->take().empty());
+    EXPECT_FALSE(ui->showsOverlayText(MessageInputView::kTooLong));
 }
 
 TEST_F(MessageBarTest, MediaVariantHasPhotoAndCameraButNoVisibleSend)

@@ -158,8 +158,21 @@ TEST(ChartCell, CopyMenuFocusesTheBubbleAndRestoresItWhenItGoes)
     EXPECT_EQ(menu.targetView().get(), rows.cell.get());
     EXPECT_EQ(rows.cell->chartView()->backImageView()->image()->name(), "chatto_bg_focused.png");
     EXPECT_EQ(rows.cell->currentChartView(), rows.cell->chartView().get());
+    // The menu is a bar of its items on screen, just above the pressed row.
+    auto bar = menu.barView();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(rows.ui.find("拷贝"), nullptr);
+    EXPECT_TRUE(rows.ui.isOnScreen(*rows.ui.find("拷贝")));
+    const Rect row = rows.cell->convertRectToView(rows.cell->bounds(), nullptr);
+    const Rect shown = bar->convertRectToView(bar->bounds(), nullptr);
+    EXPECT_LE(shown.maxY(), row.y());
+    EXPECT_GE(shown.y(), 20);
 
-    ASSERT_TRUE(menu.chooseItem("拷贝"));
+    Pasteboard::generalPasteboard().setString("");
+    ASSERT_TRUE(rows.ui.tap("拷贝"));
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_EQ(menu.barView(), nullptr);
+    EXPECT_EQ(rows.ui.find("拷贝"), nullptr);
     EXPECT_EQ(Pasteboard::generalPasteboard().string(), "周五春游");
     EXPECT_EQ(rows.cell->chartView()->backImageView()->image()->name(), "chatto_bg_normal.png");
     EXPECT_EQ(rows.cell->currentChartView(), nullptr);
@@ -170,6 +183,7 @@ TEST(ChartCell, CopyMenuFocusesTheBubbleAndRestoresItWhenItGoes)
     ASSERT_TRUE(menu.isMenuVisible());
     rows.ui.tapAt({160, 400});
     EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_EQ(rows.ui.find("拷贝"), nullptr);
     EXPECT_EQ(rows.cell->chartView()->backImageView()->image()->name(), "chatto_bg_normal.png");
     EXPECT_TRUE(rows.taps->taps.empty());
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PdfPages.h"
 #include "platform/ui/SavedPhotosAlbum.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,47 @@ TEST(SavedPhotosAlbum, WritesJpegsOrReportsWhy)
         EXPECT_TRUE(error.has_value());
     }
     EXPECT_EQ(SavedPhotosAlbum::savedPaths().size(), before + 1);
+}
+
+// The menu shows as a bar of its items in the pressed view's window: above the
+// view, or below it where the top leaves no room, never past the window's sides.
+TEST(Pasteboard, TheEditMenuIsABarBesideThePressedView)
+{
+    auto screen = std::make_shared<ViewController>();
+    UiDriver ui(UiDriver::showInWindow(screen));
+    auto& menu = EditMenu::sharedMenu();
+    menu.setMenuVisible(false);
+    int copies = 0;
+    struct Case {
+        Rect pressed;
+        bool above;
+    };
+    for (const Case& c :
+        {Case{{100, 200, 120, 40}, true}, Case{{0, 22, 320, 40}, false}, Case{{290, 300, 30, 30}, true}}) {
+        auto view = std::make_shared<View>(c.pressed);
+        screen->view()->addSubview(view);
+        menu.setMenuItems({{"复制", [&] { ++copies; }}, {"删除", [] {}}});
+        menu.setTargetRect(view->bounds(), view);
+        menu.setMenuVisible(true);
+        auto bar = menu.barView();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(ui.shows("复制"));
+        ASSERT_TRUE(ui.shows("删除"));
+        const Rect shown = bar->convertRectToView(bar->bounds(), nullptr);
+        const Rect target = view->convertRectToView(view->bounds(), nullptr);
+        if (c.above)
+            EXPECT_LE(shown.maxY(), target.y());
+        else
+            EXPECT_GE(shown.y(), target.maxY());
+        EXPECT_GE(shown.x(), 0);
+        EXPECT_LE(shown.maxX(), ui.window().bounds().width());
+        // A tap beside the bar puts it away; its item is not run.
+        ui.tapAt({shown.x() - 1 >= 0 ? 2.0 : 318.0, 470});
+        EXPECT_FALSE(menu.isMenuVisible());
+        EXPECT_FALSE(ui.shows("复制"));
+        view->removeFromSuperview();
+    }
+    EXPECT_EQ(copies, 0);
 }
 
 TEST(Pasteboard, CopyThroughTheEditMenu)

@@ -130,7 +130,7 @@ TEST_F(VoiceHomeworkPublishTest, EmptyContentIsRefusedBeforeMissingRecipients)
     EXPECT_EQ(screen->receiver(), "");
 }
 
-TEST_F(VoiceHomeworkPublishTest, EditsFromThe120thCharacterOnAreRefused)
+TEST_F(VoiceHomeworkPublishTest, TheTextStopsAt120WhereverTheChangeIs)
 {
     open();
     auto& field = *screen->textView();
@@ -146,13 +146,16 @@ TEST_F(VoiceHomeworkPublishTest, EditsFromThe120thCharacterOnAreRefused)
     ASSERT_NE(driver.topAlert(), nullptr);
     EXPECT_EQ(driver.topAlert()->message(), "您已输入120个字");
     driver.answerAlert("返回");
-    // Deleting at the limit is taken; an insertion before it too, even past 120.
+    // Deleting at the limit is taken; a paste before the text keeps what fits
+    // there (never past 120) and says so once, the caret after it.
     EXPECT_TRUE(keyboard.deleteBackward());
     EXPECT_EQ(field.text().size(), 119u);
     field.setSelectedRange(platform::Utf16Range{0, 0});
     keyboard.paste("开头");
-    EXPECT_EQ(field.text().substr(0, 6), "开头");
-    EXPECT_TRUE(driver.alerts().empty());
+    EXPECT_EQ(field.text(), "开" + std::string(119, 'a'));
+    EXPECT_EQ(field.selectedRange(), (platform::Utf16Range{1, 0}));
+    ASSERT_EQ(driver.alerts().size(), 1u);
+    EXPECT_EQ(driver.topAlert()->message(), "您已输入120个字");
 }
 
 TEST_F(VoiceHomeworkPublishTest, RefusalsShowAboveTheKeysWhileThePersonTypes)

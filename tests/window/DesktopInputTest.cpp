@@ -34,11 +34,19 @@ struct Desktop {
     static inline std::optional<std::string> clipboard;
     static inline std::vector<SDL_Rect> toldCaret;
     static inline int freed = 0;
+    // Each reset of the input method (text input stopped and started again).
+    static inline int resets = 0;
+    static inline bool stopped = false;
 
     static SdlWindowLibrary library()
     {
         SdlWindowLibrary sdl;
         sdl.setTextInputRect = [](const SDL_Rect* rect) { toldCaret.push_back(*rect); };
+        sdl.stopTextInput = [] { stopped = true; };
+        sdl.startTextInput = [] {
+            resets += stopped ? 1 : 0;
+            stopped = false;
+        };
         sdl.setClipboardText = [](const char* text) {
             clipboard = text;
             return 0;
@@ -135,6 +143,8 @@ struct WindowInput : testing::Test {
         Desktop::clipboard = "on the desktop before";
         Desktop::toldCaret.clear();
         Desktop::freed = 0;
+        Desktop::resets = 0;
+        Desktop::stopped = false;
         Pasteboard::generalPasteboard().clear();
         input = std::make_unique<DesktopInput>(sdl, kScale);
     }
@@ -170,6 +180,14 @@ struct WindowInput : testing::Test {
         const SDL_Rect r = Desktop::toldCaret.back();
         return Rect(r.x / kScale, r.y / kScale, r.w / kScale, r.h / kScale);
     }
+    // The name field's caret as the input method is given it: down past the
+    // composition's underline.
+    Rect fieldCaret() const
+    {
+        const Rect caret = name.convertRectToView(name.caretRect(), nullptr);
+        return Rect(
+            caret.x(), caret.y(), caret.width(), caret.height() + TextField::kMarkedUnderlineClearance);
+    }
     static void expectNear(const Rect& a, const Rect& b)
     {
         EXPECT_NEAR(a.x(), b.x(), 0.5);
@@ -186,7 +204,7 @@ TEST_F(WindowInput, AFieldShowsTheCompositionAtItsCaretAndTheInputMethodIsToldWh
     ASSERT_TRUE(name.isEditing());
     input->tellCaret();
     ASSERT_EQ(Desktop::toldCaret.size(), 1u);
-    expectNear(told(), name.convertRectToView(name.caretRect(), nullptr));
+    expectNear(told(), fieldCaret());
     const double startX = told().x();
 
     send(composing("n", 1));
@@ -204,7 +222,7 @@ TEST_F(WindowInput, AFieldShowsTheCompositionAtItsCaretAndTheInputMethodIsToldWh
     EXPECT_EQ(name.markedCaret(), 1u);
     input->tellCaret();
     EXPECT_GT(told().x(), startX) << "the candidates follow the caret into the composition";
-    expectNear(told(), name.convertRectToView(name.caretRect(), nullptr));
+    expectNear(told(), fieldCaret());
     // A long composition comes whole, and its memory goes back.
     const std::string longer = "你好你好你好你好你好你好你好";
     const int freed = Desktop::freed;
@@ -255,6 +273,47 @@ TEST_F(WindowInput, ATextBoxShowsTheCompositionMarkedOverTheTextAtItsCaret)
     // Return and backspace reach the box again once nothing is composed.
     send(key(SDLK_BACKSPACE));
     EXPECT_EQ(notes.text(), "明天下开会");
+}
+
+// "zhong" composed in a password, a click on the notes, "wen": the input
+// method is reset as the keys move, so no 中文 lands in the notes; the
+// password shows its composition masked; the candidates stand below the
+// composition's underline.
+TEST_F(WindowInput, ACompositionStaysWithItsFieldMaskedInAPasswordAndUncovered)
+{
+    name.traits().secureTextEntry = true;
+    click(name);
+    input->tellCaret();
+    EXPECT_EQ(Desktop::resets, 0);
+    send(composing("zhong", 5));
+    EXPECT_EQ(name.editingLine().text, "\u25CF\u25CF\u25CF\u25CF\u25CF");
+    EXPECT_EQ(name.markedText(), "zhong");
+    input->tellCaret();
+    // The underline's pixels lie above the rectangle's foot the input method is given.
+    const Rect caret = name.convertRectToView(name.caretRect(), nullptr);
+    const auto p = ViewRenderer::renderPixels(*window, kScale);
+    int underlineRow = -1;
+    for (int y = int(caret.y() * kScale); y < int((caret.maxY() + 4) * kScale); ++y) {
+        int ink = 0;
+        for (int x = int((caret.x() - 30) * kScale); x < int(caret.x() * kScale); ++x)
+            ink += ((p.argb[size_t(y) * size_t(p.width) + size_t(x)] >> 8) & 0xff) < 100;
+        if (ink > 40)
+            underlineRow = y;
+    }
+    ASSERT_GE(underlineRow, 0);
+    EXPECT_GT(told().maxY() * kScale, underlineRow + 1);
+
+    click(notes);
+    ASSERT_TRUE(notes.isFirstResponder());
+    EXPECT_EQ(name.markedText(), "");
+    EXPECT_EQ(name.text(), "");
+    input->tellCaret();
+    EXPECT_EQ(Desktop::resets, 1) << "the input method forgets what it composed for the password";
+    input->tellCaret();
+    EXPECT_EQ(Desktop::resets, 1) << "once for each move";
+    send(composing("wen", 3));
+    send(committed("文"));
+    EXPECT_EQ(notes.text(), "文");
 }
 
 TEST_F(WindowInput, KeysMoveTheFieldsCaretAndEditThere)

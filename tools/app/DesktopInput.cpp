@@ -159,6 +159,15 @@ bool DesktopInput::handle(const SDL_Event& e, Window& window)
 
 void DesktopInput::tellCaret()
 {
+    const void* input = Keyboard::sharedKeyboard().client();
+    if (input != keysAt_) {
+        // Stopping and starting text input resets the input method.
+        if (keysAt_ && sdl_.stopTextInput && sdl_.startTextInput) {
+            sdl_.stopTextInput();
+            sdl_.startTextInput();
+        }
+        keysAt_ = input;
+    }
     const std::optional<Rect> caret = Keyboard::sharedKeyboard().caretRect();
     if (!caret) {
         toldCaret_.reset();

@@ -24,7 +24,9 @@ public:
     // One event of the window system; false when it is none of the input's.
     bool handle(const SDL_Event& event, platform::Window& window);
     // After a turn of the loop: the input method learns where the caret stands
-    // now (once for each place).
+    // now (once for each place). When the keys moved to another input (or to
+    // none) the input method is reset, so what it was composing for the last
+    // one (which dropped it) does not go on into the next.
     void tellCaret();
 
 private:
@@ -32,4 +34,6 @@ private:
     double scale_;
     bool fingerDown_ = false;
     std::optional<SDL_Rect> toldCaret_;
+    // The input that had the keys when the caret was last told.
+    const void* keysAt_ = nullptr;
 };
