@@ -4,9 +4,13 @@ if(CCACHE_PROGRAM)
   # Precompiled headers need the sloppiness to hit the cache. The depend mode
   # takes a compile's headers from the dependency file the compiler writes
   # anyway (-MD), so a miss runs no preprocessor of its own: a build from an
-  # empty cache, as CI's always is, pays for each source once, not twice.
+  # empty cache, as CI's always is, pays for each source once, not twice. The
+  # cache still refuses to keep a compile whose sources changed while it ran:
+  # it reads them after the compiler did, and would file the old object under
+  # the new text (a source edited or merged during a build was then served
+  # stale to every later build).
   set(_hs_launcher ${CMAKE_COMMAND} -E env
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "CCACHE_SLOPPINESS=pch_defines,time_macros"
       CCACHE_DEPEND=1 ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_hs_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_hs_launcher})

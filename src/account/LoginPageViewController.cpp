@@ -1,5 +1,7 @@
 #include "account/LoginPageViewController.h"
 
+#include "widgets/FieldLimit.h"
+
 #include "clients/account/SessionSignOut.h"
 
 #include "account/FindPwdViewController.h"
@@ -332,12 +334,13 @@ bool LoginPageViewController::shouldChangeCharactersInRange(
 {
     if (replacement == "\n")
         return true;
-    const std::string& text = field.text();
-    const auto [from, to] = Utf16::byteRange(text, range);
-    const std::string changed = text.substr(0, from) + replacement + text.substr(to);
-    if (Utf16::length(changed) <= kMaxCharacters)
+    // Past the limit, what fits of the change goes in where the caret is: a key
+    // in the middle of a full text leaves the text's end (and the caret) alone.
+    auto fits = FieldLimit::fitted(field.text(), range, replacement, kMaxCharacters);
+    if (!fits)
         return true;
-    field.setText(Utf16::cut(changed, kMaxCharacters));
+    if (!fits->empty() && field.selectedRange() == range)
+        field.insertText(*fits);
     AlertView::show("", "超过最大30字数不能输入了", "Ok");
     return false;
 }

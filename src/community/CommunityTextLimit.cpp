@@ -1,5 +1,7 @@
 #include "community/CommunityTextLimit.h"
 
+#include "widgets/FieldLimit.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
 
@@ -11,13 +13,13 @@ bool CommunityTextLimit::allows(TextField& field, Utf16Range range, const std::s
 {
     if (replacement == "\n")
         return true;
-    const std::string text = field.text();
-    const std::string after = Utf16::substringTo(text, range.location) + replacement
-        + Utf16::substringFrom(text, range.location + range.length);
-    if (Utf16::length(after) <= limit)
+    // Past the limit, what fits of the change goes in where the caret is (never
+    // inside a pair): a key in the middle of a full text leaves its end alone.
+    auto fits = FieldLimit::fitted(field.text(), range, replacement, limit);
+    if (!fits)
         return true;
-    // Cut at a character, never inside a pair.
-    field.setText(Utf16::cut(after, limit));
+    if (!fits->empty() && field.selectedRange() == range)
+        field.insertText(*fits);
     AlertView::show("", "超过最大" + std::to_string(limit) + "字数不能输入了", "Ok", {});
     return false;
 }

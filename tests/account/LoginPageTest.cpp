@@ -241,6 +241,21 @@ TEST_F(LoginPageTest, TheAlertOfALimitHoldsTheKeysUntilItIsAnswered)
     EXPECT_EQ(field.text(), std::string(30, 'p'));
     EXPECT_EQ(ui().alerts().size(), 1u);
     ui().answerAlert("Ok");
+    // In the middle of a full text a key is refused where it is typed: the
+    // text's end stays, and so does the caret.
+    field.setText(std::string(15, 'a') + std::string(15, 'b'));
+    field.setSelectedRange({15, 0});
+    keyboard.type("Z");
+    EXPECT_EQ(field.text(), std::string(15, 'a') + std::string(15, 'b'));
+    EXPECT_EQ(field.selectedRange().location, 15u);
+    ui().answerAlert("Ok");
+    // With room for two, a paste in the middle keeps its first two there.
+    field.setText(std::string(14, 'a') + std::string(14, 'b'));
+    field.setSelectedRange({14, 0});
+    keyboard.paste("xyz");
+    EXPECT_EQ(field.text(), std::string(14, 'a') + "xy" + std::string(14, 'b'));
+    EXPECT_EQ(ui().alerts().size(), 1u);
+    ui().answerAlert("Ok");
 }
 
 TEST_F(LoginPageTest, ReturnMovesToThePasswordAndThenSignsIn)

@@ -197,6 +197,14 @@ TEST_F(CommunityScreensTest, PhotoPageKeepsCommentsToFiftyCharactersAndSendsThem
     EXPECT_EQ(ui.topAlert()->message(), "超过最大50字数不能输入了");
     while (ui.topAlert())
         ui.answerAlert("Ok");
+    // A key in the middle of the full text is refused there: its end stays.
+    const std::string full = page->commentField()->text();
+    page->commentField()->setSelectedRange({10, 0});
+    keyboard.type("Z");
+    EXPECT_EQ(page->commentField()->text(), full);
+    EXPECT_EQ(page->commentField()->selectedRange().location, 10u);
+    while (ui.topAlert())
+        ui.answerAlert("Ok");
     const std::string sent = page->commentField()->text();
     EXPECT_EQ(sent.substr(0, 3), "   ") << "leading blanks stay";
     page->dismissKeyBoard();
