@@ -13,9 +13,10 @@
 // However long the conversation, the screen opens on its newest page, scrolled
 // to the bottom; pulling the list to its top brings the page before, above the
 // rows in view, once the list rests. The loading band above the list is there
-// only while an older page is: a short conversation starts right below the bar. A message stored or changed in the outbox
-// afterwards (a "IMReloadMsgList" or outbox change) is read alone and put in as
-// one row: nothing already shown is read or converted again.
+// only while an older page is: a short conversation starts right below the bar.
+// A message stored or changed in the outbox afterwards (a "IMReloadMsgList" or
+// outbox change) is read alone and put in as one row: nothing already shown is
+// read or converted again.
 #include "clients/chat/ChatOutboxDB.h"
 #include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"

@@ -23,14 +23,13 @@
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSink.h"
-#include "support/VoiceTone.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/render/FrameDamage.h"
 #include "platform/render/ViewRenderer.h"
@@ -45,6 +44,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "shell/ProgramEnd.h"
+#include "support/VoiceTone.h"
 
 #include <algorithm>
 #include <atomic>

@@ -479,11 +479,12 @@ TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingS
     for (const auto& entry : ChatOutboxDB().entriesOf(kAckParentLogin))
         parentFailed += entry.state == ChatOutboxDB::Failed;
     // One line a run, for a soak's totals.
-    std::printf("chat-ack seed %u rounds %d: sent parent %zu teacher %zu; stored at teacher %zu at parent %zu; "
-                "shown sent parent %zu teacher %zu; shown sending parent %zu teacher %zu, failed parent %zu; "
-                "lost-but-shown-sent %zu; repeats %zu; outbox at an event at most %zu; service peak rss %ld KiB\n",
-        kSeed, kRounds, parentTexts.size(), teacherTexts.size(), storedAtTeacher, storedAtParent, parentShownSent,
-        teacherSent.size(), phoneWaiting() - parentFailed, teacherUnanswered_.size(), parentFailed, lostShownSent_,
-        repeats, peakWaiting_, servicePeakKiB_);
+    std::printf(
+        "chat-ack seed %u rounds %d: sent parent %zu teacher %zu; stored at teacher %zu at parent %zu; "
+        "shown sent parent %zu teacher %zu; shown sending parent %zu teacher %zu, failed parent %zu; "
+        "lost-but-shown-sent %zu; repeats %zu; outbox at an event at most %zu; service peak rss %ld KiB\n",
+        kSeed, kRounds, parentTexts.size(), teacherTexts.size(), storedAtTeacher, storedAtParent,
+        parentShownSent, teacherSent.size(), phoneWaiting() - parentFailed, teacherUnanswered_.size(),
+        parentFailed, lostShownSent_, repeats, peakWaiting_, servicePeakKiB_);
     std::fflush(stdout);
 }
