@@ -980,7 +980,7 @@ TEST_F(ConversationScreenTest, AShortConversationShowsItsFirstMessageRightBelowT
         EXPECT_NEAR(shownBubble.y() - barBottom, picture.convertRectToView(picture.bounds(), row).y(), 0.5)
             << "the first bubble lies lower than its row puts it";
         if (c.messages.size() == 2)
-            saveScreenshot("chat-short-conversation");
+            saveScreenshot("chat-short-conversation.png");
         // A pull at the top finds nothing older and leaves the list as it was.
         UiMotion(ui_).drag(*text, 0, 80);
         ui_.finishAnimations();
