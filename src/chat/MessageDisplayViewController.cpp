@@ -247,6 +247,7 @@ void MessageDisplayViewController::getDataList()
     setMessages(std::move(list));
     loaded_ = true;
     if (messageTableView()) {
+        showLoadEarlierHeader();
         messageTableView()->reloadData();
         scrollToBottomAnimated(false);
     }
@@ -343,6 +344,7 @@ void MessageDisplayViewController::loadOlderPage()
         return;
     if (reachedOldest_ || currentMessageIndex <= 0) {
         reachedOldest_ = true;
+        showLoadEarlierHeader();
         showWaiting(); // what waited for the first page
         return;
     }
@@ -372,8 +374,10 @@ void MessageDisplayViewController::loadOlderPage()
             merged.emplace_back(key,
                 messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid, entry.reason));
     }
-    if (merged.empty())
+    if (merged.empty()) {
+        showLoadEarlierHeader();
         return;
+    }
     std::stable_sort(
         merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ChatKitMessage> rows;
@@ -387,6 +391,21 @@ void MessageDisplayViewController::loadOlderPage()
     // they come on screen) keeps where they are on screen; the new rows are
     // measured only as a scroll brings them.
     insertMessages(0, std::move(rows));
+    showLoadEarlierHeader();
+}
+
+void MessageDisplayViewController::showLoadEarlierHeader()
+{
+    auto& table = *messageTableView();
+    const bool wanted = !reachedOldest_;
+    if ((table.tableHeaderView() != nullptr) == wanted)
+        return;
+    // The rows in view keep their place on screen as the band above them
+    // comes or goes; at the top the list stays at its top.
+    const double change = wanted ? kLoadMoreHeaderHeight : -kLoadMoreHeaderHeight;
+    const platform::Point offset = table.contentOffset();
+    table.setTableHeaderView(wanted ? headerContainerView() : nullptr);
+    table.setContentOffset({offset.x, std::max(offset.y + change, table.minimumContentOffset().y)});
 }
 
 // A picture waiting in the outbox, decoded before its row shows it; nothing

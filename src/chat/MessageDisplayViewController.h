@@ -12,9 +12,11 @@
 //
 // However long the conversation, the screen opens on its newest page, scrolled
 // to the bottom; pulling the list to its top brings the page before, above the
-// rows in view, once the list rests. A message stored or changed in the outbox
-// afterwards (a "IMReloadMsgList" or outbox change) is read alone and put in as
-// one row: nothing already shown is read or converted again.
+// rows in view, once the list rests. The loading band above the list is there
+// only while an older page is: a short conversation starts right below the bar.
+// A message stored or changed in the outbox afterwards (a "IMReloadMsgList" or
+// outbox change) is read alone and put in as one row: nothing already shown is
+// read or converted again.
 #include "clients/chat/ChatOutboxDB.h"
 #include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"
@@ -112,6 +114,10 @@ private:
     void pushFromHere(const platform::ViewController::Ptr& screen);
     void reloadMsgList();
     void loadOlderPage();
+    // The band that shows the older page loading stands above the list only
+    // while there is an older page: a conversation whose first message is in
+    // the list opens with it right below the bar.
+    void showLoadEarlierHeader();
     // Puts the page before above the list and ends the loading.
     void showOlderPage();
     void markRead() const;

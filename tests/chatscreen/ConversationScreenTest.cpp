@@ -23,14 +23,13 @@
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSink.h"
-#include "support/VoiceTone.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/render/FrameDamage.h"
 #include "platform/render/ViewRenderer.h"
@@ -43,7 +42,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
 #include "shell/ProgramEnd.h"
+#include "support/VoiceTone.h"
 
 #include <algorithm>
 #include <atomic>
@@ -935,6 +936,63 @@ TEST_F(ConversationScreenTest, ABubbleHoldsEveryLineOfItsMessageAtItsWidestLine)
     saveScreenshot("chat-bubble-lines");
     ChatDetailDB().deleteWithName("2001", kConvLogin);
     DatabaseQueue::shared().drain();
+}
+
+// A conversation of a message or two opens with its first message right below
+// the navigation bar: the band where an older page loads stands there only
+// while there is one, and goes once the pull finds none.
+TEST_F(ConversationScreenTest, AShortConversationShowsItsFirstMessageRightBelowTheBar)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> messages; // action, text
+    } cases[] = {
+        {"one received", {{"receive", "明天九点开家长会"}}},
+        {"one sent", {{"send", "收到，谢谢老师"}}},
+        {"one of each", {{"receive", "明天九点开家长会"}, {"send", "收到，谢谢老师"}}},
+    };
+    ChatDetailDB store;
+    store.createDataBase();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long at = 1700000000;
+        for (const auto& [action, text] : c.messages)
+            store.saveChatDetail(convRecord(action, "2001", "", text, "txt", ++at), kConvLogin);
+        auto screen = open(1, "2001");
+        ui_.layout();
+        const auto text = ui_.find(c.messages.front().second);
+        ASSERT_TRUE(text) << "the first message is on screen";
+        const QVMessageBubbleView* bubble = nullptr;
+        const platform::View* row = nullptr;
+        for (const platform::View* up = text.get(); up; up = up->superview()) {
+            if (!bubble)
+                bubble = dynamic_cast<const QVMessageBubbleView*>(up);
+            if (!row && dynamic_cast<const QVMessageTableViewCell*>(up))
+                row = up;
+        }
+        ASSERT_TRUE(bubble && row);
+        const double barBottom = ui_.visibleRect(*navigation->navigationBar()).maxY();
+        const platform::Rect shownBubble = ui_.visibleRect(bubble->bubbleImageView());
+        const platform::Rect shownRow = row->convertRectToView(row->bounds(), nullptr);
+        EXPECT_NEAR(shownRow.y(), barBottom, 0.5) << "an empty band lies between the bar and the first row";
+        EXPECT_GE(shownBubble.y(), barBottom - 0.5) << "the first bubble is under the bar";
+        const platform::View& picture = bubble->bubbleImageView();
+        EXPECT_NEAR(shownBubble.y() - barBottom, picture.convertRectToView(picture.bounds(), row).y(), 0.5)
+            << "the first bubble lies lower than its row puts it";
+        if (c.messages.size() == 2)
+            saveScreenshot("chat-short-conversation.png");
+        // A pull at the top finds nothing older and leaves the list as it was.
+        UiMotion(ui_).drag(*text, 0, 80);
+        ui_.finishAnimations();
+        ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.1);
+        ui_.finishAnimations();
+        ui_.layout();
+        EXPECT_NEAR(row->convertRectToView(row->bounds(), nullptr).y(), barBottom, 0.5)
+            << "after a pull at the top";
+        EXPECT_EQ(screen->messages().size(), c.messages.size());
+        ChatDetailDB().deleteWithName("2001", kConvLogin);
+        DatabaseQueue::shared().drain();
+    }
 }
 
 TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)

@@ -20,7 +20,9 @@
 #include "platform/ui/NotificationBanner.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -41,6 +43,29 @@ std::string ackKey(int n)
     char key[40];
     std::snprintf(key, sizeof key, "%032x", n);
     return key;
+}
+
+// A number from the environment, or `fallback` when unset or not a number: the
+// check runs the defaults; a soak sets more rounds and its own seed.
+unsigned long envNumber(const char* name, unsigned long fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end == '\0' ? value : fallback;
+}
+
+// A process's peak resident memory in KiB ("VmHWM"), 0 when it cannot be read.
+long peakResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
 }
 
 Json ackFrame(const std::string& to, const std::string& text, const std::string& key)
@@ -164,6 +189,7 @@ protected:
     }
     void serviceDown(bool kill)
     {
+        noteServiceMemory();
         if (kill)
             ::kill(service_program_->pid(), SIGKILL);
         service_program_.reset(); // a stop: TERM, and waits for its end
@@ -178,6 +204,11 @@ protected:
             return true;
         }));
         ::close(lock);
+    }
+    void noteServiceMemory()
+    {
+        if (service_program_ && service_program_->running())
+            servicePeakKiB_ = std::max(servicePeakKiB_, peakResidentKiB(service_program_->pid()));
     }
     // The texts the service has stored, read from its folder (it may be down).
     std::multiset<std::string> serviceTexts() const
@@ -289,12 +320,16 @@ protected:
         pumpTeacher();
         const auto stored = serviceTexts();
         const auto parentGot = phoneTexts("receive");
-        for (const auto& text : phoneTexts("send"))
-            EXPECT_TRUE(stored.count(text) == 1 || teacherGot_.count(text))
-                << when << ": the parent's phone shows \"" << text << "\" sent";
-        for (const auto& text : teacherShownSent())
-            EXPECT_TRUE(stored.count(text) == 1 || parentGot.count(text))
-                << when << ": the teacher's phone was told \"" << text << "\" stored";
+        for (const auto& text : phoneTexts("send")) {
+            const bool kept = stored.count(text) == 1 || teacherGot_.count(text);
+            lostShownSent_ += !kept;
+            EXPECT_TRUE(kept) << when << ": the parent's phone shows \"" << text << "\" sent";
+        }
+        for (const auto& text : teacherShownSent()) {
+            const bool kept = stored.count(text) == 1 || parentGot.count(text);
+            lostShownSent_ += !kept;
+            EXPECT_TRUE(kept) << when << ": the teacher's phone was told \"" << text << "\" stored";
+        }
     }
 
     std::string folder_;
@@ -310,12 +345,16 @@ protected:
     // What reached the teacher: each text with the service's numbers of it (a
     // text stored twice would come under two).
     std::map<std::string, std::set<std::string>> teacherGot_;
+    long servicePeakKiB_ = 0;
+    size_t lostShownSent_ = 0; // texts found shown sent and stored nowhere, over every look
+    size_t peakWaiting_ = 0; // the parent's outbox at its fullest when an event came
 };
 
 TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingShownSentAndLost)
 {
-    constexpr unsigned kSeed = 20261218;
-    constexpr int kRounds = 9, kBurst = 8;
+    const unsigned kSeed = static_cast<unsigned>(envNumber("HS_CHAT_ACK_SEED", 20261218));
+    const int kRounds = static_cast<int>(envNumber("HS_CHAT_ACK_ROUNDS", 9));
+    constexpr int kBurst = 8;
     SCOPED_TRACE("seed " + std::to_string(kSeed));
     std::mt19937 draw(kSeed);
     std::vector<std::string> parentTexts, teacherTexts;
@@ -344,14 +383,25 @@ TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingS
         const int typed = std::uniform_int_distribution<int>(1, kBurst)(draw);
         const int answered = std::uniform_int_distribution<int>(0, typed)(draw);
         const int event = round % 3; // 0: the service stops, 1: it is killed, 2: the parent's phone is killed
-        const size_t waitingBefore = phoneWaiting();
+        // Counted among this round's own messages: what waits from earlier
+        // rounds goes out first at a login and is answered first, and counting
+        // all that waits let the event come before any of this burst was
+        // answered, so a backlog grew round by round and the drawn points
+        // never came.
+        const std::string burst = "ack-家长" + std::to_string(round) + "-";
+        const auto burstWaiting = [&] {
+            size_t n = 0;
+            for (const auto& entry : ChatOutboxDB().entriesOf(kAckParentLogin))
+                n += entry.info.content.rfind(burst, 0) == 0;
+            return n;
+        };
         for (int i = 0; i < kBurst; ++i) {
             if (i == typed) {
                 if (answered > 0) {
-                    ASSERT_TRUE(MainLoopWait::until(at + ": answers", [&] {
-                        return phoneWaiting() <= waitingBefore + static_cast<size_t>(typed - answered);
-                    }));
+                    ASSERT_TRUE(MainLoopWait::until(at + ": answers",
+                        [&] { return burstWaiting() <= static_cast<size_t>(typed - answered); }));
                 }
+                peakWaiting_ = std::max(peakWaiting_, phoneWaiting());
                 if (event == 2) {
                     killPhone();
                 } else {
@@ -385,7 +435,8 @@ TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingS
         }
     }
     // Everything settles: both outboxes empty, every message where it goes.
-    ASSERT_TRUE(MainLoopWait::until(
+    // (A settle that fails still counts what it found below.)
+    EXPECT_TRUE(MainLoopWait::until(
         "every message answered",
         [&] {
             pumpTeacher();
@@ -395,7 +446,7 @@ TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingS
             return std::to_string(phoneWaiting()) + " of the parent's and "
                 + std::to_string(teacherUnanswered_.size()) + " of the teacher's unanswered";
         }));
-    ASSERT_TRUE(MainLoopWait::until("every message received", [&] {
+    EXPECT_TRUE(MainLoopWait::until("every message received", [&] {
         pumpTeacher();
         const auto got = phoneTexts("receive");
         return std::all_of(parentTexts.begin(), parentTexts.end(),
@@ -403,18 +454,37 @@ TEST_F(ChatAcknowledgementTest, StopsAndKillsAtRandomPointsOfBurstsLeaveNothingS
             && std::all_of(
                 teacherTexts.begin(), teacherTexts.end(), [&](const auto& t) { return got.count(t); });
     }));
+    noteServiceMemory();
     noneShownSentIsLost("at the end");
     const auto stored = serviceTexts();
+    const auto shownSent = phoneTexts("send");
+    const auto parentGot = phoneTexts("receive");
+    const auto teacherSent = teacherShownSent();
+    size_t repeats = 0, storedAtTeacher = 0, storedAtParent = 0, parentShownSent = 0;
     for (const auto& text : parentTexts) {
         EXPECT_LE(stored.count(text), 1u) << text << " at the service";
-        // Shown sent at least once. (Open: now and then, after a kill of the
-        // phone, the service also delivers the phone's own message back to it
-        // as one from the user's other phone, and it is filed a second time.)
-        EXPECT_EQ(phoneTexts("send").count(text), 1u) << text << " shown sent on the parent's phone";
+        EXPECT_EQ(shownSent.count(text), 1u) << text << " shown sent on the parent's phone";
         EXPECT_EQ(teacherGot_[text].size(), 1u) << text << " at the teacher, stored once";
+        repeats += (stored.count(text) > 1) + (shownSent.count(text) > 1) + (teacherGot_[text].size() > 1);
+        storedAtTeacher += !teacherGot_[text].empty();
+        parentShownSent += shownSent.count(text) != 0;
     }
     for (const auto& text : teacherTexts) {
         EXPECT_LE(stored.count(text), 1u) << text << " at the service";
-        EXPECT_EQ(phoneTexts("receive").count(text), 1u) << text << " on the parent's phone, stored once";
+        EXPECT_EQ(parentGot.count(text), 1u) << text << " on the parent's phone, stored once";
+        repeats += (stored.count(text) > 1) + (parentGot.count(text) > 1);
+        storedAtParent += parentGot.count(text) != 0;
     }
+    size_t parentFailed = 0;
+    for (const auto& entry : ChatOutboxDB().entriesOf(kAckParentLogin))
+        parentFailed += entry.state == ChatOutboxDB::Failed;
+    // One line a run, for a soak's totals.
+    std::printf(
+        "chat-ack seed %u rounds %d: sent parent %zu teacher %zu; stored at teacher %zu at parent %zu; "
+        "shown sent parent %zu teacher %zu; shown sending parent %zu teacher %zu, failed parent %zu; "
+        "lost-but-shown-sent %zu; repeats %zu; outbox at an event at most %zu; service peak rss %ld KiB\n",
+        kSeed, kRounds, parentTexts.size(), teacherTexts.size(), storedAtTeacher, storedAtParent,
+        parentShownSent, teacherSent.size(), phoneWaiting() - parentFailed, teacherUnanswered_.size(),
+        parentFailed, lostShownSent_, repeats, peakWaiting_, servicePeakKiB_);
+    std::fflush(stdout);
 }
