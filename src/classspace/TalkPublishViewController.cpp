@@ -122,6 +122,30 @@ void TalkPublishViewController::viewDidLoad()
     observe(Keyboard::kWillHideNotification, &TalkPublishViewController::keyboardHide);
 }
 
+bool TalkPublishViewController::shouldChangeTextInRange(
+    TextView& box, Utf16Range range, const std::string& replacement)
+{
+    if (replacement.empty())
+        return true;
+    const auto& emoji = EmojiManager::sharedInstance().emojiTable();
+    const std::string& text = box.text();
+    const std::string before = Utf16::substringTo(text, range.location);
+    const std::string after = Utf16::substringFrom(text, range.location + range.length);
+    if (countOf(before + replacement + after, emoji) <= kLimit)
+        return true;
+    // Past the limit, what fits of the change goes in where the caret is (a
+    // code from the board fits whole or not at all, a character is never
+    // split): a key in the middle of a full text leaves its end, and the
+    // caret, alone.
+    const size_t kept = countOf(before + after, emoji);
+    const size_t room = kept < kLimit ? kLimit - kept : 0;
+    const std::string fits = emoji.count(replacement) ? std::string() : cut(replacement, emoji, room);
+    if (!fits.empty() && box.selectedRange() == range)
+        box.insertText(fits);
+    OverlayHudHelper::showMsg(kTooLong, *view());
+    return false;
+}
+
 void TalkPublishViewController::textViewDidChange(TextView&)
 {
     const auto& emoji = EmojiManager::sharedInstance().emojiTable();

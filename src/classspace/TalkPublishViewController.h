@@ -62,6 +62,8 @@ public:
     const std::shared_ptr<EmojiMessageInputView>& bar() const { return inputView_; }
     bool isSending() const { return publish_.isBusy(); }
 
+    bool shouldChangeTextInRange(
+        platform::TextView&, platform::Utf16Range range, const std::string& replacement) override;
     void textViewDidChange(platform::TextView&) override;
     void emojiMessageInputViewChangeType(EmojiMessageInputView&, uint64_t inputType) override;
     void emojiMessageInputViewSend(EmojiMessageInputView&, const std::optional<std::string>&) override;

@@ -401,6 +401,14 @@ TEST_F(PublishTest, EmotionCodesCountOneAndLongTextsAreCutWithAToast)
     // Said above the keys, where the person typing sees it.
     EXPECT_TRUE(driver.showsOverlayText("字数不得超过140字"));
     saveScreenshot("classspace-mood-too-long-keys-up.png");
+
+    // In the middle of the full text a key is refused where it is typed: the
+    // text's end stays, and so does the caret.
+    const std::string full = page->textView()->text();
+    page->textView()->setSelectedRange({50, 0});
+    platform::Keyboard::sharedKeyboard().type("Z");
+    EXPECT_EQ(page->textView()->text(), full);
+    EXPECT_EQ(page->textView()->selectedRange().location, 50u);
 }
 
 TEST_F(PublishTest, APublishKeepsTheTextUntilItIsTakenThenRunsTheOpenersActionAndCloses)
