@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <map>
 
+#include <utility>
+
 namespace hs {
 
 using namespace platform;
@@ -108,11 +110,16 @@ void VoiceHomeworkCommentViewController::refresh()
     load_.start(
         [&](auto done) { return HomeworkClient::sharedClient().fetchCommentReply(msgId_, "0", kPageSize, done); },
         [this](ServiceResult<HomeworkCommentList> list) {
+            const bool showNewest = std::exchange(showNewest_, false);
             // A failed load keeps the rows shown, without a message.
             if (list) {
                 comments_ = std::move(list.value().homeworkCommentList);
                 std::reverse(comments_.begin(), comments_.end());
                 tableView()->reloadData();
+                // The newest is the last row, below the homework's.
+                if (showNewest && !comments_.empty())
+                    tableView()->scrollToRowAtIndexPath(IndexPath::forRow(static_cast<int>(comments_.size()), 0),
+                        TableViewScrollPosition::Bottom, true);
             }
             stopLoading();
         });
@@ -198,6 +205,7 @@ void VoiceHomeworkCommentViewController::messageInputViewSend(MessageInputView& 
             auto& field = *inputView_->textView;
             field.setText(textLeftAfterSending(field.text(), text));
             textChanged();
+            showNewest_ = true;
             startLoading();
             OverlayHudHelper::showMsg("发送成功", *view());
         });

@@ -80,6 +80,9 @@ private:
     HomeworkEntity entity_;
     std::string msgId_;
     std::vector<HomeworkComment> comments_;
+    // The load after an accepted comment ends on the newest row, the person's
+    // own comment, wherever the list stood.
+    bool showNewest_ = false;
     std::shared_ptr<MessageInputView> inputView_;
     std::shared_ptr<FaceBoard> faceBoard_;
     std::shared_ptr<HomeworkVoicePlayer> voice_;

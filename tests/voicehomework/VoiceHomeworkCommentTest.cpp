@@ -240,6 +240,34 @@ TEST_F(VoiceHomeworkCommentTest, AFailedSendKeepsTheTextAndASentOneReloads)
     EXPECT_EQ(screen->inputView()->textView->text(), "");
 }
 
+TEST_F(VoiceHomeworkCommentTest, ASentCommentIsShownAtTheEndOfAListLongerThanThePage)
+{
+    auto list = [](int count) {
+        Json comments = Json::array();
+        for (int i = count; i >= 1; --i) // the newest first, as the service lists them
+            comments.push_back(homeworkComment(std::to_string(i), "家长" + std::to_string(i),
+                "第" + std::to_string(i) + "条评论：孩子今天读得很认真，发音也比上周清楚多了"));
+        return Json{{"result", 1}, {"desc", ""}, {"msglist", comments}};
+    };
+    terminal.on("homework_replylist", list(8));
+    terminal.on("homework_replymsg", Json{{"result", 1}, {"desc", "评论成功"}});
+    open();
+    terminal.on("homework_replylist", list(9));
+    type("第9条评论：孩子今天读得很认真，发音也比上周清楚多了");
+    screen->inputView()->onSend();
+    settle();
+    auto& table = *screen->tableView();
+    const auto newest = platform::IndexPath::forRow(9, 0);
+    ASSERT_EQ(screen->numberOfRowsInSection(table, 0), 10);
+    driver.finishAnimations();
+    driver.layout();
+    const platform::Rect row = table.rectForRowAtIndexPath(newest);
+    const double top = table.contentOffset().y;
+    EXPECT_GE(row.y(), top);
+    EXPECT_LE(row.maxY(), top + table.bounds().height() - table.contentInset().bottom + 0.5)
+        << "the newest comment is on the page";
+}
+
 TEST_F(VoiceHomeworkCommentTest, TheEmojiKeyboardTypesAndDeletesCodes)
 {
     terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array()}});
