@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -177,6 +179,8 @@ void CustomAlertView::close()
         auto p = w.lock();
         return !p || p.get() == this;
     });
+    if (auto closed = std::exchange(onClose_, nullptr))
+        closed();
 }
 
 bool CustomAlertView::isShown() const

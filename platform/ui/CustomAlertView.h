@@ -39,6 +39,10 @@ public:
     {
         onButton_ = std::move(handler);
     }
+    // Runs once when the alert closes, however it closes (a button, its owner,
+    // the screen under it ending), so that whoever keeps itself alive while it
+    // shows can let go.
+    void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
     // The dialog tilts with the device (recorded: this machine has no motion sensor).
     void setUseMotionEffects(bool on) { motionEffects_ = on; }
     bool useMotionEffects() const { return motionEffects_; }
@@ -64,6 +68,7 @@ private:
     std::vector<std::shared_ptr<Button>> buttons_;
     std::vector<View::Ptr> lines_;
     std::function<void(CustomAlertView&, int)> onButton_;
+    std::function<void()> onClose_;
     std::shared_ptr<PopupPresenter> presenter_;
     ObserverToken keyboardWillShow_;
     ObserverToken keyboardWillHide_;

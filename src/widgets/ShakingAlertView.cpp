@@ -50,6 +50,14 @@ void ShakingAlertView::show()
         if (auto prompt = weak.lock())
             prompt->alertViewClickedButtonAtIndex(index);
     });
+    // Closed by someone else (the screen under it ending), the alert lets this
+    // prompt go as a button would.
+    alert_->setOnClose([weak] {
+        if (auto prompt = weak.lock()) {
+            prompt->focusTimer_.invalidate();
+            prompt->self_.reset();
+        }
+    });
     self_ = shared_from_this();
     alert_->show();
     focusTimer_ = Timer::scheduled(kFocusDelay, false, [weak] {

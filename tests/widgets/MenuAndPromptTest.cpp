@@ -97,6 +97,20 @@ TEST_F(MenuAndPromptTest, EitherButtonStoresTheNameAndRunsItsBlock)
     EXPECT_EQ(dismissed, 1);
 }
 
+TEST_F(MenuAndPromptTest, APromptWhoseAlertIsClosedFromOutsideLetsItselfGo)
+{
+    // Shown, a prompt keeps itself until its alert goes: also when the alert
+    // is closed by someone else (the screen under it ends), not by a button.
+    auto prompt = std::make_shared<ShakingAlertView>("创建相册", "x", ShakingAlertView::Plain);
+    prompt->show();
+    std::weak_ptr<ShakingAlertView> left = prompt;
+    prompt.reset();
+    ASSERT_FALSE(left.expired());
+    ASSERT_EQ(CustomAlertView::visibleAlerts().size(), 1u);
+    CustomAlertView::visibleAlerts().front()->close();
+    EXPECT_TRUE(left.expired());
+}
+
 TEST_F(MenuAndPromptTest, ReturnDismissesOnlyForTheMatchingText)
 {
     int dismissed = 0;
