@@ -258,6 +258,7 @@ TEST(PageWork, AStyledScoreSheetsWorkGrowsAsItsRows)
 }
 #endif
 
+#if HS_SIZE_BOUND_CASES
 namespace {
 
 // A list of `items` after a box to tick, under a rule of where an item stands
@@ -280,7 +281,6 @@ std::string nestedHoverList(int depth)
 
 } // namespace
 
-#if HS_SIZE_BOUND_CASES
 // "a ~ b" is answered from the first sibling that matches a (found once for
 // the children as they are, and again after a change of state when a follows
 // one): a rule a seldom matches costs as the list's length, in building the
