@@ -53,6 +53,9 @@ void PlayerManager::stopPlayers()
 {
     if (decapsulator_) {
         decapsulator_->stopPlaying();
+        // Its decoding thread holds it until it ends (a voice decodes in a
+        // moment): joined, the reader and its observation go now, here.
+        decapsulator_->waitUntilDecoded();
         decapsulator_.reset();
     }
     if (avAudioPlayer_) {
@@ -131,9 +134,14 @@ void PlayerManager::decapsulatingAndPlayingOver(Decapsulator& reader)
         self->stopProximityMonitering();
         // Played out: the reader, its player and its observation go now, not
         // when the next voice plays (the manager lives as long as the process);
-        // a voice the delegates started meanwhile stays.
-        if (self->decapsulator_ == reader)
+        // a voice the delegates started meanwhile stays. Its decoding thread,
+        // which holds it until it ends, is joined first (decoding ended before
+        // the voice did), so it goes here, on this thread, and not whenever
+        // that thread lets it go.
+        if (self->decapsulator_ == reader) {
+            reader->waitUntilDecoded();
             self->decapsulator_.reset();
+        }
     });
 }
 
