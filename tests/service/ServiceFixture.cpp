@@ -6,6 +6,7 @@
 
 #include "core/QLNEncrypt.h"
 #include "core/SDBManager.h"
+#include "core/ServiceEnvelope.h"
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/WallClock.h"
@@ -311,4 +312,34 @@ std::string ServiceFixture::bodyOf(const std::string& answer)
 {
     const size_t end = answer.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+platform::FormFields ServiceFixture::terminalForm(
+    const std::string& command, const platform::FormFields& parameters, const std::string& token)
+{
+    auto fields = *hs::ServiceEnvelope::terminalFields(command, parameters, token);
+    fields["extend"] = *hs::QLNEncrypt::extendDES(token, platform::WallClock::now(), ++serial_);
+    return fields;
+}
+
+platform::Json ServiceFixture::postTerminalFrom(const std::string& from, const platform::FormFields& fields)
+{
+    return platform::Json::parse(
+        bodyOf(formPost(service_->port("terminal"), "/rariro/terminal/terminal.do", fields, from)), nullptr, false);
+}
+
+platform::Json ServiceFixture::commandFrom(const std::string& from, const std::string& command,
+    const platform::FormFields& parameters, const std::string& token)
+{
+    return postTerminalFrom(from, terminalForm(command, parameters, token));
+}
+
+platform::Json ServiceFixture::signInFrom(
+    const std::string& from, const std::string& login, const std::string& password, const std::string& phone)
+{
+    platform::FormFields fields{{"username", login}, {"password", hs::QLNEncrypt::QLNmd5(password)},
+        {"classid", "0"}, {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}};
+    if (!phone.empty())
+        fields["phone_token"] = phone;
+    return commandFrom(from, "login2", fields);
 }

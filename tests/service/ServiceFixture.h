@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,19 @@ protected:
     static platform::Json userCentre(
         const std::string& command, platform::FormFields fields, const std::string& token);
 
+    // A terminal command's form in a sound envelope of `token` ("(null)": none),
+    // numbered so that none repeats another.
+    platform::FormFields terminalForm(
+        const std::string& command, const platform::FormFields& parameters, const std::string& token = "(null)");
+    // A terminal form posted from the loopback address `from`: the reply's JSON.
+    platform::Json postTerminalFrom(const std::string& from, const platform::FormFields& fields);
+    // A terminal command from `from`: the reply's JSON.
+    platform::Json commandFrom(const std::string& from, const std::string& command,
+        const platform::FormFields& parameters, const std::string& token = "(null)");
+    // "login2" from `from`, naming the phone by `phone` when there is one.
+    platform::Json signInFrom(const std::string& from, const std::string& login, const std::string& password,
+        const std::string& phone = {});
+
 public:
     // "login2" of a seeded account with the demo password; the token ("" when refused).
     static std::string signIn(const std::string& loginName, const std::string& password = "123456");
@@ -109,4 +123,6 @@ protected:
 
     std::string dataFolder_;
     std::unique_ptr<hs::service::StandInService> service_;
+    // The number of the last envelope terminalForm() made.
+    std::uint32_t serial_ = 0;
 };

@@ -33,17 +33,6 @@ protected:
         platform::WallClock::set(platform::WallClock::now());
     }
 
-    // A terminal command from `from` in a sound envelope of `token` ("(null)":
-    // none), numbered so that none repeats another: the reply's JSON.
-    Json commandFrom(const std::string& from, const std::string& command, const platform::FormFields& parameters,
-        const std::string& token = "(null)")
-    {
-        auto fields = *ServiceEnvelope::terminalFields(command, parameters, token);
-        fields["extend"] = *QLNEncrypt::extendDES(token, platform::WallClock::now(), ++serial_);
-        return Json::parse(
-            bodyOf(formPost(service_->port("terminal"), "/rariro/terminal/terminal.do", fields, from)), nullptr,
-            false);
-    }
     // The user centre's sign-in of `phone` from `from`.
     Json centreSignInFrom(const std::string& from, const std::string& phone, const std::string& password)
     {
@@ -62,17 +51,6 @@ protected:
                                "/educloud_yl/api/clicentApi/terminal", fields, from)),
             nullptr, false);
     }
-    // "login2" from `from`, naming the phone by `phone` when there is one.
-    Json signInFrom(const std::string& from, const std::string& login, const std::string& password,
-        const std::string& phone = {})
-    {
-        platform::FormFields fields{{"username", login}, {"password", QLNEncrypt::QLNmd5(password)},
-            {"classid", "0"}, {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""},
-            {"login_key", "1"}};
-        if (!phone.empty())
-            fields["phone_token"] = phone;
-        return commandFrom(from, "login2", fields);
-    }
     // A wrong password of a made-up name from `from`, as the sign-in judges it
     // (the password check itself left out: a name of nobody has none).
     std::optional<std::string> madeUpAttempt(const std::string& name, const std::string& from)
@@ -81,8 +59,6 @@ protected:
             service_->context(), name, from, [] { return std::optional<std::string>(); }, [] { return false; },
             "用户名或密码错误");
     }
-
-    std::uint32_t serial_ = 0;
 };
 
 // The table of what others at the address send; after each, at that address, a

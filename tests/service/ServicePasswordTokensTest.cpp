@@ -43,35 +43,6 @@ protected:
         platform::WallClock::set(platform::WallClock::now());
     }
 
-    // The form of a terminal command from `token` ("(null)": none), numbered so that none repeats another.
-    platform::FormFields form(
-        const std::string& command, const platform::FormFields& parameters, const std::string& token = "(null)")
-    {
-        auto fields = *ServiceEnvelope::terminalFields(command, parameters, token);
-        fields["extend"] = *QLNEncrypt::extendDES(token, platform::WallClock::now(), ++serial_);
-        return fields;
-    }
-    Json post(const std::string& from, const platform::FormFields& fields)
-    {
-        return Json::parse(
-            bodyOf(formPost(service_->port("terminal"), "/rariro/terminal/terminal.do", fields, from)), nullptr,
-            false);
-    }
-    Json commandFrom(const std::string& from, const std::string& command, const platform::FormFields& parameters,
-        const std::string& token = "(null)")
-    {
-        return post(from, form(command, parameters, token));
-    }
-    Json signInFrom(const std::string& from, const std::string& login, const std::string& password,
-        const std::string& phone = {})
-    {
-        platform::FormFields fields{{"username", login}, {"password", QLNEncrypt::QLNmd5(password)},
-            {"classid", "0"}, {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""},
-            {"login_key", "1"}};
-        if (!phone.empty())
-            fields["phone_token"] = phone;
-        return commandFrom(from, "login2", fields);
-    }
     bool phoneKept(const std::string& account, const std::string& phone)
     {
         return service_->context()
@@ -94,8 +65,6 @@ protected:
         }
         ADD_FAILURE() << "the account never held strangers back";
     }
-
-    std::uint32_t serial_ = 0;
 };
 
 // The probe: 33 sign-ins of one account make its kept tokens (the owner's
@@ -210,16 +179,16 @@ TEST_F(ServicePasswordTokensTest, TokensGuessingTogetherAreHeldAsOneAddressAndCo
 TEST_F(ServicePasswordTokensTest, ARequestWithAnothersStampAndNumberIsNoRepeatButTheSameOneIs)
 {
     // The flood's request is answered, so its envelope is kept.
-    auto flood = form("getactcities", {});
-    auto owner = form("login2", {{"username", "parent01"}, {"password", QLNEncrypt::QLNmd5("123456")},
+    auto flood = terminalForm("getactcities", {});
+    auto owner = terminalForm("login2", {{"username", "parent01"}, {"password", QLNEncrypt::QLNmd5("123456")},
                                     {"classid", "0"}, {"login_key", "1"}});
     owner["extend"] = flood["extend"];
-    const Json answered = post("127.0.0.7", flood);
+    const Json answered = postTerminalFrom("127.0.0.7", flood);
     ASSERT_EQ(platform::jsonInt(answered, "result"), 1) << answered.dump();
-    const Json signedIn = post("127.0.0.7", owner);
+    const Json signedIn = postTerminalFrom("127.0.0.7", owner);
     EXPECT_EQ(platform::jsonInt(signedIn, "result"), 1) << signedIn.dump();
-    EXPECT_EQ(platform::jsonText(post("127.0.0.7", owner), "desc"), "重复的请求,请重试");
-    EXPECT_EQ(platform::jsonText(post("127.0.0.8", owner), "desc"), "重复的请求,请重试") << "from anywhere";
+    EXPECT_EQ(platform::jsonText(postTerminalFrom("127.0.0.7", owner), "desc"), "重复的请求,请重试");
+    EXPECT_EQ(platform::jsonText(postTerminalFrom("127.0.0.8", owner), "desc"), "重复的请求,请重试") << "from anywhere";
 }
 
 // A phone's chat sign-ins from any screen name its place: one naming a place
