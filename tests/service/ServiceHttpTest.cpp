@@ -14,6 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <arpa/inet.h>
@@ -413,6 +414,63 @@ TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
     // The body's budget goes back when the connection's last owner lets it go.
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 0; }))
         << "held: " << http_->bufferedBodyBytes();
+}
+
+// A body whose bytes wait in the kernel while the service's only thread is
+// held (as a busy machine or other connections hold it) is read whole once the
+// thread runs again: its peer sent all it could, and the stretch in which the
+// service did not read is not the peer's. The head's check holds the thread
+// here, past three stretches of progressSeconds, with the whole body sent.
+TEST_F(ServiceHttpTest, ABodyThatWaitedForAHeldThreadIsReadWholeNotClosedAsSlow)
+{
+    constexpr size_t kBody = 160 * 1024; // beyond two reads of the front, within the kernel's buffers
+    ServiceLimits limits;
+    limits.progressSeconds = 0.3;
+    limits.progressBytes = 128 * 1024; // more than the first reads after the hold bring
+    std::promise<void> entered;
+    std::promise<void> release;
+    auto held = release.get_future().share();
+    auto s = site([](const ServiceRequest& request) {
+        return ServiceReply::bytes("got " + std::to_string(request.body.size()), "text/plain");
+    });
+    s->firstFields = {"user"};
+    std::atomic<bool> once{false};
+    s->admit = [&entered, held, &once](const ServiceRequest&) -> std::optional<ServiceReply> {
+        if (!once.exchange(true)) {
+            entered.set_value();
+            held.wait();
+        }
+        return std::nullopt;
+    };
+    start(s, limits, 1);
+
+    tcp::socket sender(io_);
+    sender.open(tcp::v4());
+    sender.set_option(asio::socket_base::send_buffer_size(1024 * 1024));
+    sender.connect(endpoint());
+    asio::write(sender,
+        asio::buffer("POST /up?user=u1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: "
+            + std::to_string(kBody) + "\r\n\r\n"));
+    entered.get_future().wait();
+    // The whole body goes into the kernel's buffers while the thread is held.
+    const std::string body(kBody, 'b');
+    size_t sent = 0;
+    for (ssize_t n; sent < body.size()
+         && (n = ::send(sender.native_handle(), body.data() + sent, body.size() - sent, MSG_DONTWAIT)) > 0;)
+        sent += size_t(n);
+    ASSERT_EQ(sent, body.size()) << "the kernel's buffers took less than the body";
+    // Held past three stretches; a busy machine only holds it longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    release.set_value();
+
+    beast::flat_buffer buffer;
+    boost::beast::http::response<boost::beast::http::string_body> reply;
+    beast::error_code code;
+    boost::beast::http::read(sender, buffer, reply, code);
+    EXPECT_FALSE(code) << code.message();
+    EXPECT_EQ(reply.result_int(), 200u);
+    EXPECT_EQ(reply.body(), "got " + std::to_string(kBody));
+    EXPECT_EQ(http_->counters().slowRequestsClosed, 0);
 }
 
 TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareTheOldestMakingRoomAndAreClosedInTime)

@@ -1,6 +1,7 @@
 #include "server/ServiceHttp.h"
 
 #include "server/PingAcknowledgements.h"
+#include "server/SocketCounts.h"
 #include "server/SlowTurns.h"
 
 #include "platform/foundation/FileSystem.h"
@@ -1687,6 +1688,10 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // A request has been read whole and its answer is not yet written: a place
     // given up meanwhile closes the connection after the answer, not before.
     bool serving = false;
+    // A body being read: what the peer sent of it, judged each progressSeconds (watchBody).
+    std::optional<asio::steady_timer> bodyWatch;
+    std::uint64_t bodyReceivedAtCheck = 0; // by the kernel, since the connection began
+    bool bodyUnreadAtCheck = false; // bytes of it waited for this side at the last judgement
     // A reply being written: what the peer took of it, judged each progressSeconds (watchReply).
     std::optional<asio::steady_timer> replyWatch;
     std::uint64_t replyWritten = 0; // handed to the kernel
@@ -1856,6 +1861,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                 ++server->counters.refusedBodies;
                 return answer(plainReply(503, "Service Unavailable"), false);
             }
+            watchBody();
             return readSpooled();
         }
         parser->body_limit(kBodyLimit); // a chunked body too
@@ -1863,6 +1869,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             ++server->counters.refusedBodies;
             return answer(plainReply(503, "Service Unavailable"), false);
         }
+        if (!parser->is_done())
+            watchBody();
         readBody();
     }
 
@@ -1887,22 +1895,51 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         return budget.grow(static_cast<size_t>(std::min<std::uint64_t>(*length, kBodyLimit)));
     }
 
-    // Each read waits at most progressSeconds: a body that sends nothing for so long has stopped.
-    void expireForBody() { stream->expires_after(server->progressInterval()); }
-
-    // `bytes` of the body under way came: false, the connection closed, when it
-    // makes no progress (fewer than progressBytes in a stretch of progressSeconds).
-    // (A reply is judged by what its peer takes: watchReply.)
-    bool keepsPace(std::uint64_t bytes)
+    // A body has no deadline as a whole and no read of it one: each
+    // progressSeconds its peer is judged by what the kernel received from it,
+    // which the kernel counts however late this side's thread runs to look.
+    // A stretch is judged only when it began and ended with nothing received
+    // and unread. Bytes waiting for this side mean its thread was behind (kept
+    // from running on a busy machine, or answering other connections), and
+    // meanwhile a full window may have held the peer back. With nothing waiting
+    // at either end, a peer that sent fewer than progressBytes (or nothing) in
+    // the stretch was never held back: it has stopped or is too slow.
+    void watchBody()
     {
-        if (connection->pace().moved(
-                bytes, Clock::now(), server->progressInterval(), server->limits.progressBytes))
-            return true;
-        ++server->counters.slowRequestsClosed;
-        server->tell("slow request closed",
-            "closed a connection of " + connection->peer() + " whose body came too slowly", connection->peer());
-        shut();
-        return false;
+        stream->expires_never();
+        const int socket = stream->socket().native_handle();
+        bodyReceivedAtCheck = SocketCounts::bytesReceived(socket).value_or(0);
+        bodyUnreadAtCheck = SocketCounts::bytesUnread(socket).value_or(0) > 0;
+        nextBodyCheck();
+    }
+
+    void nextBodyCheck()
+    {
+        bodyWatch.emplace(stream->get_executor());
+        bodyWatch->expires_after(server->progressInterval());
+        bodyWatch->async_wait([self = shared_from_this()](beast::error_code code) {
+            if (code || !self->bodyWatch)
+                return;
+            const int socket = self->stream->socket().native_handle();
+            const auto received = SocketCounts::bytesReceived(socket);
+            const auto unread = SocketCounts::bytesUnread(socket);
+            if (!received || !unread)
+                return; // the connection is gone, and the read under way with it
+            const bool judged = !self->bodyUnreadAtCheck && *unread == 0;
+            const std::uint64_t floor = std::max<std::uint64_t>(self->server->limits.progressBytes, 1);
+            if (judged && *received - self->bodyReceivedAtCheck < floor) {
+                ++self->server->counters.slowRequestsClosed;
+                self->server->tell("slow request closed",
+                    "closed a connection of " + self->connection->peer() + " whose body came too slowly",
+                    self->connection->peer());
+                self->bodyWatch.reset();
+                self->stream->cancel(); // the read under way ends, and the connection with it (readFailed)
+                return;
+            }
+            self->bodyReceivedAtCheck = *received;
+            self->bodyUnreadAtCheck = *unread > 0;
+            self->nextBodyCheck();
+        });
     }
 
     // The body's bytes come out of the service's budget as they arrive (an
@@ -1911,7 +1948,6 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         if (parser->is_done())
             return handle(parser->release());
-        expireForBody();
         receiving = true;
         http::async_read_some(
             *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t n) {
@@ -1922,8 +1958,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     ++self->server->counters.refusedBodies;
                     return self->answer(plainReply(503, "Service Unavailable"), false);
                 }
-                if (self->parser->is_done() || self->keepsPace(n))
-                    self->readBody();
+                // Its pace, for choosing whom to close to make room; not a verdict on it (watchBody).
+                self->connection->pace().moved(n, Clock::now(), self->server->progressInterval(), 0);
+                self->readBody();
             });
     }
 
@@ -1971,7 +2008,6 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         if (spoolParser->is_done())
             return handleSpooled();
-        expireForBody();
         receiving = true;
         http::async_read_some(*stream, buffer, *spoolParser,
             [self = shared_from_this()](beast::error_code code, std::size_t n) {
@@ -1979,13 +2015,14 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     return;
                 if (self->gaveUp())
                     return self->refuseYielded();
-                if (self->spoolParser->is_done() || self->keepsPace(n))
-                    self->readSpooled();
+                self->connection->pace().moved(n, Clock::now(), self->server->progressInterval(), 0);
+                self->readSpooled();
             });
     }
 
     void handleSpooled()
     {
+        bodyWatch.reset();
         connection->setTransferring(false);
         {
             // Read whole: from now on the film holds its room until it is answered.
@@ -2048,6 +2085,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void handle(http::request<http::string_body> message)
     {
+        bodyWatch.reset();
         connection->setTransferring(false);
         if (!site->webSocketPath.empty() && websocket::is_upgrade(message)) {
             const std::string target(message.target());
@@ -2272,6 +2310,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void answer(ServiceReply reply, bool keepAlive)
     {
+        bodyWatch.reset();
         budget.release();
         dropSpool();
         connection->setAnswered();
@@ -2403,6 +2442,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     void shut()
     {
         replyWatch.reset();
+        bodyWatch.reset();
         serving = false;
         connection->setTransferring(false);
         budget.release();

@@ -191,7 +191,8 @@ struct ServiceLimits {
     // A transfer (a request's body, a reply) has no deadline as a whole: it lasts
     // as long as it moves. One that moves fewer than progressBytes in a stretch of
     // progressSeconds, or nothing at all for progressSeconds, closes its
-    // connection. The floor is a slow phone's (1.6 KB/s), so a trickle holds
+    // connection; a stretch in which bytes waited for the service, not for
+    // the peer, is not held against the peer. The floor is a slow phone's (1.6 KB/s), so a trickle holds
     // nothing for long and a film read over a poor line still arrives whole.
     double progressSeconds = 10;
     size_t progressBytes = 16 * 1024;
