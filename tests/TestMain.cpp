@@ -30,6 +30,7 @@
 #include "platform/foundation/OpenHandles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
+#include "platform/foundation/TestHooks.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/foundation/WorkInFlight.h"
 #include "support/CaseTidying.h"
@@ -56,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -503,8 +505,9 @@ private:
 // the working directory, the environment, the locale (C's and C++'s), the
 // umask, the resource limits (a case that fills the descriptor table lowers
 // one), every signal's disposition, the signals the main thread blocks (a
-// child program started later inherits them) and the main loop's clock. None
-// of it ends by itself: a change is named and put back, so that the cases
+// child program started later inherits them), the main loop's clock, the wall
+// clock, the time zone and every test hook its owner registered
+// (platform::TestHooks). None of it ends by itself: a change is named and put back, so that the cases
 // after it start as the first one did. Read after every case: a few system
 // calls, one read of /proc/self.
 class Surroundings {
@@ -545,7 +548,17 @@ public:
         here.manualClock_ = platform::RunLoop::main().usesManualClock();
         here.wallClockFixed_ = platform::WallClock::isFixed();
         here.timeZone_ = platform::DateFormat::timeZoneSet();
+        for (const auto& hook : platform::TestHooks::all())
+            here.hooks_[hook.name] = hook.describe();
         return here;
+    }
+
+    // Keeps every test hook as the program started with it, so that one a
+    // case changed can be put back. Once, with the first case's surroundings.
+    static void keepTestHooks()
+    {
+        for (const auto& hook : platform::TestHooks::all())
+            hookKeepers()[hook.name] = hook.keep();
     }
 
     // Names a standard descriptor that is not what it was at `start` and puts
@@ -627,6 +640,9 @@ public:
             lines.push_back("the time zone: " + (timeZone_.empty() ? "the host's" : timeZone_)
                 + " (DateFormat::setTimeZone; it was " + (start.timeZone_.empty() ? "the host's" : start.timeZone_)
                 + ")");
+        for (const auto& [name, now] : hooks_)
+            if (const auto was = start.hooks_.find(name); was != start.hooks_.end() && was->second != now)
+                lines.push_back("the test hook " + name + ": " + now + " (it was " + was->second + ")");
         return lines;
     }
 
@@ -673,10 +689,21 @@ public:
             platform::WallClock::clear();
         if (timeZone_ != start.timeZone_)
             platform::DateFormat::setTimeZone(start.timeZone_);
+        for (const auto& [name, now] : hooks_)
+            if (const auto was = start.hooks_.find(name); was != start.hooks_.end() && was->second != now)
+                if (const auto keeper = hookKeepers().find(name); keeper != hookKeepers().end())
+                    keeper->second();
     }
 
 private:
     static constexpr int kStandardDescriptors = 3;
+
+    // Each test hook's setter of the value it had when the first case started.
+    static std::map<std::string, std::function<void()>>& hookKeepers()
+    {
+        static std::map<std::string, std::function<void()>> keepers;
+        return keepers;
+    }
 
     void readStandardDescriptors()
     {
@@ -789,6 +816,7 @@ private:
     bool manualClock_ = false;
     bool wallClockFixed_ = false;
     std::string timeZone_; // the one set (DateFormat::timeZoneSet), "" for the host's
+    std::map<std::string, std::string> hooks_; // each test hook (platform::TestHooks) in words
 };
 
 // The folder the program makes its temporary files in (TMPDIR): one of its
@@ -1065,6 +1093,7 @@ class SettleAfterTheCases : public testing::Environment {
         // it up before the holdings are taken, so it is among them.
         std::thread([] {}).join();
         Surroundings::keepStandardDescriptors();
+        Surroundings::keepTestHooks();
         FirstCaseStart& first = FirstCaseStart::shared();
         first.holdings = ProcessHoldings::now();
         first.surroundings = Surroundings::now();

@@ -3,6 +3,7 @@
 #include "platform/audio/SdlAudioLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LongLived.h"
+#include "platform/foundation/TestHooks.h"
 
 #include <csignal>
 
@@ -21,6 +22,43 @@ std::mutex& wiringMutex()
 }
 AudioHardware::SourceFactory inputFactory;
 AudioHardware::SinkFactory outputFactory;
+// Each stand-in set is told from another by its number.
+unsigned inputNumber = 0;
+unsigned outputNumber = 0;
+
+template<typename Factory>
+std::string describeAudioWiring(const Factory& factory, unsigned number)
+{
+    return factory ? "stand-in " + std::to_string(number) : std::string("the sound devices");
+}
+
+// A stand-in left wired past its case holds that case's source or output.
+const bool audioInputHookRegistered = TestHooks::add({"AudioHardware::setInput",
+    [] {
+        std::lock_guard lock(wiringMutex());
+        return describeAudioWiring(inputFactory, inputNumber);
+    },
+    [] {
+        std::lock_guard lock(wiringMutex());
+        return std::function<void()>([kept = inputFactory, number = inputNumber] {
+            std::lock_guard lock(wiringMutex());
+            inputFactory = kept;
+            inputNumber = number;
+        });
+    }});
+const bool audioOutputHookRegistered = TestHooks::add({"AudioHardware::setOutput",
+    [] {
+        std::lock_guard lock(wiringMutex());
+        return describeAudioWiring(outputFactory, outputNumber);
+    },
+    [] {
+        std::lock_guard lock(wiringMutex());
+        return std::function<void()>([kept = outputFactory, number = outputNumber] {
+            std::lock_guard lock(wiringMutex());
+            outputFactory = kept;
+            outputNumber = number;
+        });
+    }});
 
 // SDL's audio subsystem, loaded and started once on first use; nothing when
 // the library or a sound driver is missing.
@@ -135,12 +173,14 @@ void AudioHardware::setInput(SourceFactory factory)
 {
     std::lock_guard lock(wiringMutex());
     inputFactory = std::move(factory);
+    ++inputNumber;
 }
 
 void AudioHardware::setOutput(SinkFactory factory)
 {
     std::lock_guard lock(wiringMutex());
     outputFactory = std::move(factory);
+    ++outputNumber;
 }
 
 void AudioHardware::setInput(std::shared_ptr<AudioSource> source)

@@ -1,5 +1,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogSink.h"
+#include "platform/foundation/TestHooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,29 @@ std::mutex& logMutex()
 
 std::string* captureSink = nullptr;
 std::shared_ptr<const std::function<void(const std::string&)>> lineSink;
+
+// A capture left set past its case writes into a string that case owned.
+const bool logCaptureHookRegistered = TestHooks::add({"Log::setCapture",
+    [] {
+        std::lock_guard lock(logMutex());
+        return std::string(captureSink ? "captured" : "not captured");
+    },
+    [] {
+        std::lock_guard lock(logMutex());
+        return std::function<void()>([kept = captureSink] { Log::setCapture(kept); });
+    }});
+const bool logSinkHookRegistered = TestHooks::add({"LogSink::set",
+    [] {
+        std::lock_guard lock(logMutex());
+        return std::string(lineSink ? "a sink" : "no sink");
+    },
+    [] {
+        std::lock_guard lock(logMutex());
+        return std::function<void()>([kept = lineSink] {
+            std::lock_guard lock(logMutex());
+            lineSink = kept;
+        });
+    }});
 
 bool isWordChar(char c)
 {

@@ -1,5 +1,7 @@
 #include "platform/net/Reachability.h"
 
+#include "platform/foundation/TestHooks.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -11,6 +13,19 @@ namespace {
 
 std::mutex overrideMutex;
 std::optional<Reachability::Status> overrideStatus;
+
+const bool reachabilityHookRegistered = TestHooks::add({"Reachability::setOverride",
+    [] {
+        std::lock_guard lock(overrideMutex);
+        if (!overrideStatus)
+            return std::string("the machine's answer");
+        return std::string(*overrideStatus == Reachability::Status::NotReachable ? "pinned: not reachable"
+                                                                                 : "pinned: reachable over Wi-Fi");
+    },
+    [] {
+        std::lock_guard lock(overrideMutex);
+        return std::function<void()>([kept = overrideStatus] { Reachability::setOverride(kept); });
+    }});
 
 bool isLoopbackHost(const std::string& host)
 {

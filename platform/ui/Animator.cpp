@@ -1,6 +1,7 @@
 #include "platform/ui/Animator.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TestHooks.h"
 
 #include <map>
 #include <memory>
@@ -28,6 +29,10 @@ State& state()
     static State& s = *new State;
     return s;
 }
+
+const bool animatorHookRegistered = TestHooks::add({"Animator::setEnabled",
+    [] { return std::string(state().enabled ? "on" : "off"); },
+    [] { return std::function<void()>([kept = state().enabled] { state().enabled = kept; }); }});
 
 void fire(unsigned long id)
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/TestHooks.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCropView.h"
@@ -20,6 +21,24 @@ namespace platform {
 namespace {
 bool available[3] = {true, false, true};
 std::string extraFolder;
+
+const bool pickerSourcesHookRegistered = TestHooks::add({"ImagePickerController::setSourceTypeAvailable",
+    [] {
+        std::string now;
+        for (bool on : available)
+            now += on ? '1' : '0';
+        return "sources " + now;
+    },
+    [] {
+        return std::function<void()>([a = available[0], b = available[1], c = available[2]] {
+            available[0] = a;
+            available[1] = b;
+            available[2] = c;
+        });
+    }});
+const bool pickerFolderHookRegistered = TestHooks::add({"ImagePickerController::setLibraryFolder",
+    [] { return extraFolder.empty() ? std::string("none") : extraFolder; },
+    [] { return std::function<void()>([kept = extraFolder] { extraFolder = kept; }); }});
 int shots = 0;
 
 constexpr double kBarHeight = 64;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TestHooks.h"
 #include "platform/foundation/WorkInFlight.h"
 #include "platform/ui/PdfDrawingWire.h"
 #include "platform/ui/PdfPages.h"
@@ -41,6 +42,19 @@ std::mutex programMutex;
 std::string programForTests;
 std::mutex endedMutex;
 PdfDrawing::Ended lastEndedHelper;
+
+const bool pdfPageSecondsHookRegistered = TestHooks::add({"PdfDrawing::setPageSecondsForTests",
+    [] { return std::to_string(pageSecondsForTests.load()); },
+    [] { return std::function<void()>([kept = pageSecondsForTests.load()] { pageSecondsForTests.store(kept); }); }});
+const bool pdfProgramHookRegistered = TestHooks::add({"PdfDrawing::setProgramForTests",
+    [] {
+        std::lock_guard lock(programMutex);
+        return programForTests.empty() ? std::string("the build's own") : programForTests;
+    },
+    [] {
+        std::lock_guard lock(programMutex);
+        return std::function<void()>([kept = programForTests] { PdfDrawing::setProgramForTests(kept); });
+    }});
 
 // The processor time the process `pid` has spent, as the kernel counts it
 // (-1 when it cannot be read: the process has ended).

@@ -3,6 +3,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TestHooks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,10 @@ namespace platform {
 
 namespace {
 bool denied = false;
+
+const bool photosAccessHookRegistered = TestHooks::add({"SavedPhotosAlbum::setAccessDenied",
+    [] { return std::string(denied ? "denied" : "allowed"); },
+    [] { return std::function<void()>([kept = denied] { denied = kept; }); }});
 }
 
 std::string SavedPhotosAlbum::folder()

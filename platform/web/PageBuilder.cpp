@@ -3,6 +3,7 @@
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TestHooks.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -88,6 +89,21 @@ Builder& builder()
     return *shared;
 }
 
+// What whileBuildingForTests last set, kept apart from the builder so that
+// reading it starts no builder.
+std::mutex builderHookMutex;
+std::function<void()> builderHookForTests;
+
+const bool builderHookRegistered = TestHooks::add({"PageBuilder::whileBuildingForTests",
+    [] {
+        std::lock_guard lock(builderHookMutex);
+        return std::string(builderHookForTests ? "a hook" : "none");
+    },
+    [] {
+        std::lock_guard lock(builderHookMutex);
+        return std::function<void()>([kept = builderHookForTests] { PageBuilder::whileBuildingForTests(kept); });
+    }});
+
 } // namespace
 
 void PageBuilder::build(Job job, std::weak_ptr<const void> owner, Built built)
@@ -118,6 +134,10 @@ int PageBuilder::abandoned()
 
 void PageBuilder::whileBuildingForTests(std::function<void()> hook)
 {
+    {
+        std::lock_guard lock(builderHookMutex);
+        builderHookForTests = hook;
+    }
     Builder& b = builder();
     std::lock_guard lock(b.mutex);
     b.whileBuilding = std::move(hook);

@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TestHooks.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -51,6 +52,33 @@ std::atomic<double> processorLimitForTests{0};
 // after hangs in a row, instead of the build's own, when above 0.
 std::atomic<double> stuckSecondsForTests{0};
 std::atomic<double> restSecondsForTests{0};
+// The program setProgramForTests last handed the renderer's thread ("" for the build's own).
+std::mutex rendererProgramMutex;
+std::string rendererProgramSet;
+
+const bool rendererLimitHookRegistered = TestHooks::add({"PageRenderer::setProcessorLimitForTests",
+    [] { return std::to_string(processorLimitForTests.load()); },
+    [] {
+        return std::function<void()>(
+            [kept = processorLimitForTests.load()] { processorLimitForTests.store(kept); });
+    }});
+const bool rendererHangHookRegistered = TestHooks::add({"PageRenderer::setHangJudgementForTests",
+    [] { return std::to_string(stuckSecondsForTests.load()) + " " + std::to_string(restSecondsForTests.load()); },
+    [] {
+        return std::function<void()>([stuck = stuckSecondsForTests.load(), rest = restSecondsForTests.load()] {
+            stuckSecondsForTests.store(stuck);
+            restSecondsForTests.store(rest);
+        });
+    }});
+const bool rendererProgramHookRegistered = TestHooks::add({"PageRenderer::setProgramForTests",
+    [] {
+        std::lock_guard lock(rendererProgramMutex);
+        return rendererProgramSet.empty() ? std::string("the build's own") : rendererProgramSet;
+    },
+    [] {
+        std::lock_guard lock(rendererProgramMutex);
+        return std::function<void()>([kept = rendererProgramSet] { PageRenderer::setProgramForTests(kept); });
+    }});
 
 double stuckSeconds()
 {
@@ -448,6 +476,10 @@ void PageRenderer::setHangJudgementForTests(double stuckSeconds, double restSeco
 
 void PageRenderer::setProgramForTests(const std::string& path)
 {
+    {
+        std::lock_guard lock(rendererProgramMutex);
+        rendererProgramSet = path;
+    }
     Impl::Job job;
     job.program = path;
     shared().impl_->enqueue(std::move(job));

@@ -39,6 +39,7 @@ protected:
         AudioSession::sharedInstance().reset();
         ProximitySensor::shared().reset();
         RunLoop::main().discardPending();
+        AudioHardware::useDevices();
     }
 
     std::shared_ptr<MemoryAudioSource> source = std::make_shared<MemoryAudioSource>();

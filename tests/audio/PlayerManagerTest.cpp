@@ -48,6 +48,7 @@ protected:
         platform::ProximitySensor::shared().reset();
         AudioSession::sharedInstance().reset();
         platform::RunLoop::main().discardPending();
+        platform::AudioHardware::useDevices();
     }
     static PlayerManager& manager() { return PlayerManager::sharedManager(); }
     static std::string voiceFile(double seconds)

@@ -60,6 +60,7 @@ protected:
         recorder().setDelegate({});
         platform::RunLoop::main().discardPending();
         platform::RunLoop::main().useManualClock(false);
+        platform::AudioHardware::useDevices();
     }
     static RecorderManager& recorder() { return RecorderManager::sharedManager(); }
     bool waitForFinished(std::size_t count = 1)

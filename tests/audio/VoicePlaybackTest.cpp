@@ -25,7 +25,7 @@ struct OverCounter : DecapsulatingDelegate {
 class VoicePlaybackTest : public testing::Test {
 protected:
     void SetUp() override { platform::AudioHardware::setOutput(output); }
-    void TearDown() override { platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make()); }
+    void TearDown() override { platform::AudioHardware::useDevices(); }
 
     // Plays the file to its end; returns what reached the output.
     std::vector<std::int16_t> playToEnd(

@@ -102,9 +102,12 @@ protected:
     {
         DatabaseQueue::shared().drain();
         SDBManager::defaultDBManager().close();
-        platform::ImagePickerController::setSourceTypeAvailable(
-            platform::ImagePickerSourceType::Camera, true);
+        platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, hadCamera_);
     }
+
+    // Whether the device had a camera before the case took it or gave it one.
+    const bool hadCamera_
+        = platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerSourceType::Camera);
 
     // Presents the screen in a navigation controller of its own, as the older shell does.
     std::shared_ptr<ChatViewController> open()

@@ -129,9 +129,11 @@ TEST_F(ChatScreenBaseTest, AMissingPictureSourceIsAnsweredByAnAlert)
 {
     auto screen = std::make_shared<BaseProbeScreen>();
     UiDriver ui = show(screen);
+    const bool hadCamera
+        = platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerSourceType::Camera);
     platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, false);
     screen->chatmessageInputViewNeedPhotoType(*screen->inputView(), 1);
-    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, true);
+    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, hadCamera);
     ASSERT_NE(ui.topAlert(), nullptr);
     EXPECT_EQ(ui.topAlert()->title(), "提示");
     EXPECT_EQ(ui.topAlert()->message(), "当前设备不支持此功能");

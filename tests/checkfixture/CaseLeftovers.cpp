@@ -20,9 +20,11 @@
 #include "core/SqliteDatabase.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RemoteImageCache.h"
 
@@ -157,6 +159,9 @@ void* handlerOf(int signal)
 }
 
 // What every StartsClean checks: the surroundings as the first case found them.
+// Where the CapturedLog plant sends the log's lines.
+std::string capturedLines;
+
 void expectTheFirstCasesSurroundings()
 {
     EXPECT_EQ(std::filesystem::current_path().string(), startFolder);
@@ -186,6 +191,9 @@ void expectTheFirstCasesSurroundings()
     EXPECT_FALSE(platform::WallClock::isFixed());
     EXPECT_EQ(platform::DateFormat::timeZoneSet(), "");
     EXPECT_EQ(platform::Image::decodeBackstopForTests(), platform::Image::kMaxDecodeSeconds);
+    platform::Log::line("hs-fixture: the log after the case");
+    EXPECT_EQ(capturedLines.find("hs-fixture"), std::string::npos) << "the log is still captured";
+    EXPECT_EQ(platform::Reachability::statusForHost("127.0.0.1"), platform::Reachability::Status::ReachableViaWiFi);
     EXPECT_EQ(platform::RemoteImageCache::sharedCache().memoryCount(), 0u);
     auto& session = hs::Global::shareInstance();
     EXPECT_EQ(session.homemsg_count, "");
@@ -265,6 +273,9 @@ PLANT(TemporaryFileLeft, std::ofstream(leftFile()) << "left")
 PLANT(FixedWallClock, platform::WallClock::set(1e9))
 PLANT(ChangedTimeZone, platform::DateFormat::setTimeZone("Asia/Tokyo"))
 PLANT(ShortDecodeBackstop, platform::Image::setDecodeBackstopForTests(0.5))
+// Hooks their owners register (platform::TestHooks), which the test main knows only from there.
+PLANT(CapturedLog, platform::Log::setCapture(&capturedLines))
+PLANT(PinnedReachability, platform::Reachability::setOverride(platform::Reachability::Status::NotReachable))
 PLANT(ObserverLeft, static auto* const token = new platform::ObserverToken(
           platform::NotificationCenter::defaultCenter().addObserver(kPlantedNotification, [](const auto&) { }));
       (void)token)
