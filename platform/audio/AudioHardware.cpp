@@ -26,39 +26,28 @@ AudioHardware::SinkFactory outputFactory;
 unsigned inputNumber = 0;
 unsigned outputNumber = 0;
 
+// Registers one side of the wiring as a test hook: a stand-in left wired past
+// its case holds that case's source or output.
 template<typename Factory>
-std::string describeAudioWiring(const Factory& factory, unsigned number)
+bool registerWiring(const char* name, Factory& factory, unsigned& number)
 {
-    return factory ? "stand-in " + std::to_string(number) : std::string("the sound devices");
+    return TestHooks::add({name,
+        [&factory, &number] {
+            std::lock_guard lock(wiringMutex());
+            return factory ? "stand-in " + std::to_string(number) : std::string("the sound devices");
+        },
+        [&factory, &number] {
+            std::lock_guard lock(wiringMutex());
+            return std::function<void()>([&factory, &number, kept = factory, keptNumber = number] {
+                std::lock_guard lock(wiringMutex());
+                factory = kept;
+                number = keptNumber;
+            });
+        }});
 }
 
-// A stand-in left wired past its case holds that case's source or output.
-const bool audioInputHookRegistered = TestHooks::add({"AudioHardware::setInput",
-    [] {
-        std::lock_guard lock(wiringMutex());
-        return describeAudioWiring(inputFactory, inputNumber);
-    },
-    [] {
-        std::lock_guard lock(wiringMutex());
-        return std::function<void()>([kept = inputFactory, number = inputNumber] {
-            std::lock_guard lock(wiringMutex());
-            inputFactory = kept;
-            inputNumber = number;
-        });
-    }});
-const bool audioOutputHookRegistered = TestHooks::add({"AudioHardware::setOutput",
-    [] {
-        std::lock_guard lock(wiringMutex());
-        return describeAudioWiring(outputFactory, outputNumber);
-    },
-    [] {
-        std::lock_guard lock(wiringMutex());
-        return std::function<void()>([kept = outputFactory, number = outputNumber] {
-            std::lock_guard lock(wiringMutex());
-            outputFactory = kept;
-            outputNumber = number;
-        });
-    }});
+const bool audioInputHookRegistered = registerWiring("AudioHardware::setInput", inputFactory, inputNumber);
+const bool audioOutputHookRegistered = registerWiring("AudioHardware::setOutput", outputFactory, outputNumber);
 
 // SDL's audio subsystem, loaded and started once on first use; nothing when
 // the library or a sound driver is missing.
